@@ -1,0 +1,23 @@
+#include "app/errorreport.h"
+
+#include "platform/dialogs.h"
+#include "platform/runtimeerror.h"
+
+ErrorReporter::ErrorReporter(Dialogs &dialogs, QString supportAddress)
+    : m_dialogs(dialogs)
+    , m_supportAddress(std::move(supportAddress))
+{
+}
+
+void ErrorReporter::report(const RuntimeError &error, const QString &location, int line)
+{
+    m_dialogs.errorReport(reportText(error.description(), location, line, m_supportAddress));
+}
+
+QString ErrorReporter::reportText(const QString &description, const QString &location, int line,
+                                  const QString &supportAddress)
+{
+    return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ")
+        + QString::number(line) + QStringLiteral("\r\r") + QStringLiteral("Please email screenshot of this message to ")
+        + supportAddress;
+}

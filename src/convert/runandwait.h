@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class ProgressBar;
+
+// A tool to start: the program and its arguments, passed as a list so that
+// no character of a path can change what runs.
+struct ToolCommand {
+    QString program;
+    QStringList arguments;
+
+    // The classic quoted command line, for showing only; never parsed.
+    QString commandLine() const;
+};
+
+// Show states of a started process. Tools have no windows on every platform,
+// so on POSIX the value only has to be accepted.
+namespace WindowStyle {
+constexpr int Hidden = 0;
+constexpr int MinimizedNoFocus = 6;
+} // namespace WindowStyle
+
+// Offset added to the start error's number when a process cannot be started.
+constexpr int StartFailureBase = -2147221504;
+
+// Starts the command and waits for its end while the event loop keeps running,
+// animating the bar when one is given. Returns the exit code, or
+// StartFailureBase + error number when the process could not be started.
+int RunAndWait(const ToolCommand &command, int windowStyle = WindowStyle::MinimizedNoFocus,
+               ProgressBar *bar = nullptr, const QString &baseText = {}, int baseValue = 0,
+               int itemCount = 0);
+
+// True when a running process's executable has this file name, ignoring case.
+bool IsProcessRunning(const QString &executableName);
