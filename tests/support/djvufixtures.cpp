@@ -1,0 +1,239 @@
+#include "support/djvufixtures.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace DjVuFixtures {
+namespace {
+
+    // Small deterministic generator, so a fixture is the same on every run.
+    class Lcg {
+    public:
+        explicit Lcg(quint32 seed)
+            : m_state(seed * 2654435761u + 1u)
+        {
+        }
+        int next(int bound)
+        {
+            m_state = m_state * 1664525u + 1013904223u;
+            return int((m_state >> 8) % quint32(bound));
+        }
+
+    private:
+        quint32 m_state;
+    };
+
+    bool runTool(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForStarted() || !process.waitForFinished(60000)) {
+            qWarning() << program << "could not run:" << process.errorString();
+            return false;
+        }
+        if (output)
+            *output = process.readAllStandardOutput();
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            qWarning() << program << arguments << "failed:" << process.readAllStandardError();
+            return false;
+        }
+        return true;
+    }
+
+    // A page drawn as grey levels (0 black, 255 white); bitonal pages use only
+    // the two ends, colour pages keep three channels.
+    struct Canvas {
+        int width;
+        int height;
+        int channels;
+        QByteArray pixels;
+
+        Canvas(int w, int h, int c)
+            : width(w)
+            , height(h)
+            , channels(c)
+            , pixels(w * h * c, char(255))
+        {
+        }
+
+        void fill(int x0, int y0, int w, int h, int r, int g, int b)
+        {
+            for (int y = qMax(0, y0); y < qMin(height, y0 + h); ++y) {
+                for (int x = qMax(0, x0); x < qMin(width, x0 + w); ++x) {
+                    char *p = pixels.data() + (y * width + x) * channels;
+                    p[0] = char(r);
+                    if (channels == 3) {
+                        p[1] = char(g);
+                        p[2] = char(b);
+                    }
+                }
+            }
+        }
+    };
+
+    // Lines of "words" made of strokes, like a page of print, under a row of
+    // page-number marks.
+    void drawTextPage(Canvas &canvas, int pageNumber)
+    {
+        const int unit = qMax(2, canvas.width / 150);
+        for (int mark = 0; mark < pageNumber; ++mark)
+            canvas.fill(unit * 4 + mark * unit * 4, unit * 3, unit * 3, unit * 3, 0, 0, 0);
+        Lcg random { quint32(pageNumber) };
+        for (int y = unit * 10; y + unit * 4 < canvas.height - unit * 4; y += unit * 6) {
+            int x = unit * 4;
+            while (x < canvas.width - unit * 12) {
+                const int letters = 2 + random.next(7);
+                for (int letter = 0; letter < letters && x < canvas.width - unit * 6; ++letter) {
+                    const int tall = random.next(3) == 0 ? unit * 5 : unit * 3;
+                    canvas.fill(x, y + unit * 5 - tall, unit, tall, 0, 0, 0);
+                    if (random.next(2))
+                        canvas.fill(x, y + unit * 2, unit * 2, unit, 0, 0, 0);
+                    x += unit * 3;
+                }
+                x += unit * 3;
+            }
+        }
+    }
+
+    // Soft gradients with a few solid shapes: what a photograph or a coloured
+    // plate gives the wavelet coder.
+    void drawColourPage(Canvas &canvas, int pageNumber)
+    {
+        for (int y = 0; y < canvas.height; ++y) {
+            for (int x = 0; x < canvas.width; ++x) {
+                char *p = canvas.pixels.data() + (y * canvas.width + x) * 3;
+                p[0] = char(255 * x / canvas.width);
+                p[1] = char(255 * y / canvas.height);
+                p[2] = char((pageNumber * 60 + 128) % 256);
+            }
+        }
+        Lcg random { quint32(pageNumber) + 1000u };
+        for (int shape = 0; shape < 6; ++shape) {
+            const int w = canvas.width / 8 + random.next(canvas.width / 4);
+            const int h = canvas.height / 8 + random.next(canvas.height / 4);
+            canvas.fill(random.next(canvas.width - w), random.next(canvas.height - h), w, h, random.next(256),
+                random.next(256), random.next(256));
+        }
+        const int unit = qMax(2, canvas.width / 100);
+        for (int mark = 0; mark < pageNumber; ++mark)
+            canvas.fill(unit * 2 + mark * unit * 3, unit * 2, unit * 2, unit * 2, 0, 0, 0);
+    }
+
+    bool writeFile(const QString &path, const QByteArray &data)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+    }
+
+    // PBM (P4): one bit a pixel, 1 is black, rows padded to whole bytes.
+    QByteArray toPbm(const Canvas &canvas)
+    {
+        QByteArray data
+            = QByteArray("P4\n") + QByteArray::number(canvas.width) + ' ' + QByteArray::number(canvas.height) + '\n';
+        const int rowBytes = (canvas.width + 7) / 8;
+        for (int y = 0; y < canvas.height; ++y) {
+            QByteArray row(rowBytes, '\0');
+            for (int x = 0; x < canvas.width; ++x) {
+                if (uchar(canvas.pixels[y * canvas.width + x]) < 128)
+                    row[x / 8] = char(uchar(row[x / 8]) | (0x80 >> (x % 8)));
+            }
+            data += row;
+        }
+        return data;
+    }
+
+    QByteArray toPpm(const Canvas &canvas)
+    {
+        return QByteArray("P6\n") + QByteArray::number(canvas.width) + ' ' + QByteArray::number(canvas.height)
+            + "\n255\n" + canvas.pixels;
+    }
+
+    QString makePage(const QString &workDir, const FixturePage &page, int pageNumber)
+    {
+        const QString base = workDir + QStringLiteral("/page%1").arg(pageNumber, 4, 10, QLatin1Char('0'));
+        const QString djvu = base + QStringLiteral(".djvu");
+        const QString dpi = QString::number(page.dpi);
+        if (page.kind == PageKind::Bitonal) {
+            Canvas canvas(page.width, page.height, 1);
+            drawTextPage(canvas, pageNumber);
+            if (!writeFile(base + ".pbm", toPbm(canvas)) || !runTool("cjb2", { "-dpi", dpi, base + ".pbm", djvu }))
+                return {};
+        } else {
+            Canvas canvas(page.width, page.height, 3);
+            drawColourPage(canvas, pageNumber);
+            if (!writeFile(base + ".ppm", toPpm(canvas)) || !runTool("c44", { "-dpi", dpi, base + ".ppm", djvu }))
+                return {};
+        }
+        return djvu;
+    }
+
+} // namespace
+
+QList<FixturePage> pagesOf(PageKind kind, int count, int width, int height, int dpi)
+{
+    return QList<FixturePage>(count, FixturePage { kind, width, height, dpi });
+}
+
+QString makeMultiPageDjVu(const QString &dir, const QList<FixturePage> &pages, const QString &name)
+{
+    QTemporaryDir work(dir + QStringLiteral("/pages-XXXXXX"));
+    if (!work.isValid() || pages.isEmpty())
+        return {};
+    QStringList arguments { QStringLiteral("-c"), dir + QLatin1Char('/') + name + QStringLiteral(".djvu") };
+    for (int i = 0; i < pages.size(); ++i) {
+        const QString page = makePage(work.path(), pages[i], i + 1);
+        if (page.isEmpty())
+            return {};
+        arguments << page;
+    }
+    return runTool(QStringLiteral("djvm"), arguments) ? arguments[1] : QString();
+}
+
+QString makeBitonalDjVu(const QString &dir, int pages, const QString &name)
+{
+    return makeMultiPageDjVu(dir, pagesOf(PageKind::Bitonal, pages), name);
+}
+
+QString makeColourDjVu(const QString &dir, int pages, const QString &name)
+{
+    return makeMultiPageDjVu(dir, pagesOf(PageKind::Colour, pages), name);
+}
+
+bool djvuToolsAvailable()
+{
+    for (const char *tool : { "cjb2", "c44", "djvm", "ddjvu" }) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+QByteArray renderGreyWithDdjvu(const QString &djvuPath, int page, int width, int height)
+{
+    QTemporaryDir work;
+    const QString pgm = work.path() + QStringLiteral("/page.pgm");
+    const QStringList arguments { QStringLiteral("-format=pgm"), QStringLiteral("-page=%1").arg(page),
+        QStringLiteral("-size=%1x%2").arg(width).arg(height), djvuPath, pgm };
+    QFile file(pgm);
+    if (!runTool(QStringLiteral("ddjvu"), arguments) || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    // Header: "P5", width, height, maxval, each followed by one white space.
+    int fields = 0;
+    int at = 0;
+    while (fields < 4 && at < data.size()) {
+        while (at < data.size() && QChar(data[at]).isSpace())
+            ++at;
+        while (at < data.size() && !QChar(data[at]).isSpace())
+            ++at;
+        ++fields;
+    }
+    const QByteArray pixels = data.mid(at + 1);
+    return pixels.size() == qsizetype(width) * height ? pixels : QByteArray();
+}
+
+} // namespace DjVuFixtures

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// DjVu documents built at test time from pictures drawn here, through
+// DjVuLibre's own encoders (cjb2 for bitonal pages, c44 for colour pages,
+// djvm to bundle them). Every page carries its page number as a row of marks,
+// so a page out of order or repeated differs from its neighbours.
+namespace DjVuFixtures {
+
+enum class PageKind { Bitonal, Colour };
+
+struct FixturePage {
+    PageKind kind = PageKind::Bitonal;
+    int width = 600;
+    int height = 800;
+    int dpi = 300;
+};
+
+// Each builder writes <dir>/<name>.djvu (a bundled document, also for one
+// page) and returns its path, or an empty string when a DjVuLibre tool is
+// missing or fails (the reason goes to the test log).
+QString makeMultiPageDjVu(const QString &dir, const QList<FixturePage> &pages, const QString &name = "mixed");
+QString makeBitonalDjVu(const QString &dir, int pages, const QString &name = "bitonal");
+QString makeColourDjVu(const QString &dir, int pages, const QString &name = "colour");
+
+// Pages of one kind and one size, for building page lists quickly.
+QList<FixturePage> pagesOf(PageKind kind, int count, int width = 600, int height = 800, int dpi = 300);
+
+// True when cjb2, c44, djvm and ddjvu can be started; tests skip otherwise.
+bool djvuToolsAvailable();
+
+// DjVuLibre's own rendering of one page (1-based) at the given size, as
+// 8-bit grey rows (width * height bytes), for comparing other renderings
+// against. Empty on failure.
+QByteArray renderGreyWithDdjvu(const QString &djvuPath, int page, int width, int height);
+
+} // namespace DjVuFixtures
