@@ -1,0 +1,47 @@
+#include "convert/naming.h"
+
+#include "input/collapsebackslashes.h"
+#include "platform/runtimeerror.h"
+
+#include <limits>
+
+namespace {
+
+const QString MobiExtension = QStringLiteral(".mobi");
+
+// A 1-based position as the classic 16-bit integer took it; 0 when absent.
+qsizetype position16(qsizetype index)
+{
+    const qsizetype position = index + 1;
+    if (position > std::numeric_limits<qint16>::max())
+        throw RuntimeError(ErrorNumber::Overflow, QStringLiteral("Overflow"));
+    return position;
+}
+
+} // namespace
+
+QString FileNameOf(const QString &path, PathStyle style)
+{
+    return path.mid(path.lastIndexOf(pathSeparator(style)) + 1);
+}
+
+QString FolderOf(const QString &path, PathStyle style)
+{
+    return path.left(position16(path.lastIndexOf(pathSeparator(style))));
+}
+
+QString StripExtension(const QString &fileName)
+{
+    const qsizetype dot = position16(fileName.lastIndexOf(u'.'));
+    return dot > 1 ? fileName.left(dot - 1) : fileName;
+}
+
+QString outputPathInFolder(const QString &folderText, const QString &baseName, PathStyle style)
+{
+    return CollapseBackslashes(folderText + separatorText(style) + baseName + MobiExtension, style);
+}
+
+QString outputPathBesideSource(const QString &sourcePath, const QString &baseName, PathStyle style)
+{
+    return CollapseBackslashes(FolderOf(sourcePath, style) + separatorText(style) + baseName + MobiExtension, style);
+}
