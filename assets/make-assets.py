@@ -169,6 +169,7 @@ def draw_application_icon(path):
         "-draw", "circle 180,180 180,228",
         "-stroke", "none", "-fill", "#ffffff",
         "-draw", "polygon 154,170 180,170 180,154 208,180 180,206 180,190 154,190",
+        "-strip", "-define", "png:exclude-chunk=date,time",
         "-depth", "8", "PNG32:" + path,
     )
 
