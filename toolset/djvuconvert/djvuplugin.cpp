@@ -1,0 +1,175 @@
+// The reader plug-in: DjVuLibre's decoding API behind our C interface.
+
+#include "djvuplugin.h"
+
+#include <libdjvu/ddjvuapi.h>
+
+#include <cstdio>
+#include <string>
+
+struct DjvuPluginDocument {
+    ddjvu_context_t *context = nullptr;
+    ddjvu_document_t *document = nullptr;
+    std::string lastError;
+};
+
+struct DjvuPluginPage {
+    DjvuPluginDocument *owner = nullptr;
+    ddjvu_page_t *page = nullptr;
+};
+
+namespace {
+
+void setError(char *error, size_t errorSize, const std::string &text)
+{
+    if (error && errorSize > 0)
+        std::snprintf(error, errorSize, "%s", text.c_str());
+}
+
+// The decoder reports trouble as messages on the context; keep the first one
+// as the reason we give.
+void drainMessages(DjvuPluginDocument *document)
+{
+    while (const ddjvu_message_t *message = ddjvu_message_peek(document->context)) {
+        if (message->m_any.tag == DDJVU_ERROR && document->lastError.empty() && message->m_error.message)
+            document->lastError = message->m_error.message;
+        ddjvu_message_pop(document->context);
+    }
+}
+
+// Waits for a job, handling messages meanwhile; true when it ended well.
+bool waitForJob(DjvuPluginDocument *document, ddjvu_job_t *job)
+{
+    while (ddjvu_job_status(job) < DDJVU_JOB_OK) {
+        ddjvu_message_wait(document->context);
+        drainMessages(document);
+    }
+    drainMessages(document);
+    return ddjvu_job_status(job) == DDJVU_JOB_OK;
+}
+
+std::string reason(DjvuPluginDocument *document, const std::string &fallback)
+{
+    return document->lastError.empty() ? fallback : fallback + ": " + document->lastError;
+}
+
+ddjvu_format_t *createFormat(int pixels)
+{
+    ddjvu_format_t *format = nullptr;
+    switch (pixels) {
+    case DJVU_PIXELS_BITONAL:
+        format = ddjvu_format_create(DDJVU_FORMAT_MSBTOLSB, 0, nullptr);
+        break;
+    case DJVU_PIXELS_GREY8:
+        format = ddjvu_format_create(DDJVU_FORMAT_GREY8, 0, nullptr);
+        break;
+    case DJVU_PIXELS_RGB24:
+        format = ddjvu_format_create(DDJVU_FORMAT_RGB24, 0, nullptr);
+        break;
+    default:
+        return nullptr;
+    }
+    ddjvu_format_set_row_order(format, 1);
+    ddjvu_format_set_y_direction(format, 1);
+    return format;
+}
+
+} // namespace
+
+extern "C" {
+
+int djvuPluginVersion(void)
+{
+    return DJVU_PLUGIN_VERSION;
+}
+
+DjvuPluginDocument *djvuOpenDocument(const char *utf8Path, char *error, size_t errorSize)
+{
+    auto *document = new DjvuPluginDocument;
+    document->context = ddjvu_context_create("DjVuConvert");
+    if (document->context)
+        document->document = ddjvu_document_create_by_filename_utf8(document->context, utf8Path, 1);
+    if (!document->document) {
+        setError(error, errorSize, "cannot open the document");
+        djvuCloseDocument(document);
+        return nullptr;
+    }
+    if (!waitForJob(document, ddjvu_document_job(document->document))
+        || ddjvu_document_get_pagenum(document->document) < 1) {
+        setError(error, errorSize, reason(document, "not a readable DjVu document"));
+        djvuCloseDocument(document);
+        return nullptr;
+    }
+    return document;
+}
+
+int djvuPageCount(DjvuPluginDocument *document)
+{
+    return ddjvu_document_get_pagenum(document->document);
+}
+
+void djvuCloseDocument(DjvuPluginDocument *document)
+{
+    if (!document)
+        return;
+    if (document->document)
+        ddjvu_document_release(document->document);
+    if (document->context)
+        ddjvu_context_release(document->context);
+    delete document;
+}
+
+DjvuPluginPage *djvuOpenPage(
+    DjvuPluginDocument *document, int pageIndex, DjvuPageInfo *info, char *error, size_t errorSize)
+{
+    document->lastError.clear();
+    const std::string which = "page " + std::to_string(pageIndex + 1);
+    ddjvu_page_t *page = ddjvu_page_create_by_pageno(document->document, pageIndex);
+    if (!page) {
+        setError(error, errorSize, which + " does not exist");
+        return nullptr;
+    }
+    // A page whose data is broken may still announce a size; only a fully
+    // decoded page counts.
+    if (!waitForJob(document, ddjvu_page_job(page)) || ddjvu_page_get_width(page) < 1
+        || ddjvu_page_get_height(page) < 1) {
+        setError(error, errorSize, reason(document, which + " cannot be decoded"));
+        ddjvu_page_release(page);
+        return nullptr;
+    }
+    info->width = ddjvu_page_get_width(page);
+    info->height = ddjvu_page_get_height(page);
+    info->dpi = ddjvu_page_get_resolution(page);
+    info->kind = ddjvu_page_get_type(page) == DDJVU_PAGETYPE_BITONAL ? DJVU_PAGE_BITONAL : DJVU_PAGE_PICTURE;
+    return new DjvuPluginPage { document, page };
+}
+
+int djvuRenderPage(DjvuPluginPage *page, int pixels, int width, int height, unsigned char *buffer, size_t rowBytes,
+    char *error, size_t errorSize)
+{
+    ddjvu_format_t *format = createFormat(pixels);
+    if (!format || width < 1 || height < 1) {
+        setError(error, errorSize, "unsupported rendering request");
+        if (format)
+            ddjvu_format_release(format);
+        return 0;
+    }
+    ddjvu_rect_t rect { 0, 0, unsigned(width), unsigned(height) };
+    const int rendered = ddjvu_page_render(
+        page->page, DDJVU_RENDER_COLOR, &rect, &rect, format, rowBytes, reinterpret_cast<char *>(buffer));
+    ddjvu_format_release(format);
+    drainMessages(page->owner);
+    if (!rendered)
+        setError(error, errorSize, reason(page->owner, "the page has no image to render"));
+    return rendered;
+}
+
+void djvuClosePage(DjvuPluginPage *page)
+{
+    if (!page)
+        return;
+    ddjvu_page_release(page->page);
+    delete page;
+}
+
+} // extern "C"

@@ -1,0 +1,77 @@
+// DjVuConvert: writes every page of a DjVu document into one multi-page TIFF.
+// Command line: DjVuConvert.exe SOURCE /silent /convert=TARGET.tif
+// Exit code 0 when the TIFF is complete; otherwise 1 (2 for a bad command
+// line) with one line on stderr and no TIFF left behind.
+
+#include "converterror.h"
+#include "pagedecoder.h"
+#include "parallelpages.h"
+#include "pluginlibrary.h"
+#include "tiffbookwriter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+namespace {
+
+struct CommandLine {
+    std::string source;
+    std::string target;
+};
+
+// The first argument is always the source, so a path that starts with "/"
+// is never taken for an option.
+bool parseCommandLine(int argc, char **argv, CommandLine *commandLine)
+{
+    if (argc < 3)
+        return false;
+    commandLine->source = argv[1];
+    const std::string convert = "/convert=";
+    for (int i = 2; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.starts_with(convert))
+            commandLine->target = argument.substr(convert.size());
+        else if (argument != "/silent")
+            return false;
+    }
+    return !commandLine->source.empty() && !commandLine->target.empty();
+}
+
+void convert(const CommandLine &commandLine)
+{
+    const PluginLibrary plugin(PluginLibrary::besideExecutable());
+    int pageCount = 0;
+    {
+        // Opened once up front, so a source that is no DjVu at all fails
+        // before anything is written.
+        PageDecoder probe(plugin, commandLine.source);
+        pageCount = probe.pageCount();
+    }
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, pageCount);
+    TiffBookWriter writer(commandLine.target, pageCount);
+    ParallelPages pages(plugin, commandLine.source, pageCount, threads);
+    pages.run([&writer](const RenderedPage &page, PageEncoding::Compression compression) {
+        writer.writePage(page, compression);
+    });
+    writer.commit();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    CommandLine commandLine;
+    if (!parseCommandLine(argc, argv, &commandLine)) {
+        std::fprintf(stderr, "usage: DjVuConvert.exe SOURCE /silent /convert=TARGET.tif\n");
+        return 2;
+    }
+    try {
+        convert(commandLine);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "DjVuConvert: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

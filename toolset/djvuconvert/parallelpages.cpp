@@ -1,0 +1,78 @@
+#include "parallelpages.h"
+
+#include "converterror.h"
+#include "pagedecoder.h"
+
+#include <thread>
+#include <vector>
+
+ParallelPages::ParallelPages(const PluginLibrary &plugin, std::string sourcePath, int pageCount, int threads)
+    : m_plugin(plugin)
+    , m_sourcePath(std::move(sourcePath))
+    , m_pageCount(pageCount)
+    , m_threads(threads)
+{
+}
+
+bool ParallelPages::takePage(int *pageIndex)
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] {
+        return !m_failure.empty() || m_nextToDecode >= m_pageCount || m_nextToDecode < m_nextToWrite + 2 * m_threads;
+    });
+    if (!m_failure.empty() || m_nextToDecode >= m_pageCount)
+        return false;
+    *pageIndex = m_nextToDecode++;
+    return true;
+}
+
+void ParallelPages::fail(const std::string &reason)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_failure.empty())
+        m_failure = reason;
+    m_changed.notify_all();
+}
+
+void ParallelPages::work()
+{
+    try {
+        PageDecoder decoder(m_plugin, m_sourcePath);
+        int pageIndex = 0;
+        while (takePage(&pageIndex)) {
+            PageEncoding encoding;
+            RenderedPage page = decoder.render(pageIndex, &encoding);
+            std::lock_guard lock(m_mutex);
+            m_done.emplace(pageIndex, Done { std::move(page), encoding.compression });
+            m_changed.notify_all();
+        }
+    } catch (const std::exception &error) {
+        fail(error.what());
+    }
+}
+
+void ParallelPages::run(const Consumer &consume)
+{
+    std::vector<std::jthread> workers;
+    for (int i = 0; i < m_threads; ++i)
+        workers.emplace_back([this] { work(); });
+    try {
+        while (m_nextToWrite < m_pageCount) {
+            Done next;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return !m_failure.empty() || m_done.contains(m_nextToWrite); });
+                if (!m_failure.empty())
+                    throw ConvertError(m_failure);
+                next = std::move(m_done.extract(m_nextToWrite).mapped());
+            }
+            consume(next.page, next.compression);
+            std::lock_guard lock(m_mutex);
+            ++m_nextToWrite;
+            m_changed.notify_all();
+        }
+    } catch (const std::exception &error) {
+        fail(error.what());
+        throw;
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "pageencoding.h"
+#include "pluginlibrary.h"
+#include "renderedpage.h"
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+// Decodes the pages of one document on several threads, each with its own
+// open document, and hands them to the caller strictly in page order. Work
+// runs at most a few pages ahead of the writer, so memory stays bounded on
+// long books.
+class ParallelPages {
+public:
+    using Consumer = std::function<void(const RenderedPage &, PageEncoding::Compression)>;
+
+    ParallelPages(const PluginLibrary &plugin, std::string sourcePath, int pageCount, int threads);
+
+    // Calls consume for page 0, 1, ... on this thread. Throws ConvertError
+    // for the first page that fails; the other threads stop then.
+    void run(const Consumer &consume);
+
+private:
+    struct Done {
+        RenderedPage page;
+        PageEncoding::Compression compression;
+    };
+
+    void work();
+    bool takePage(int *pageIndex);
+    void fail(const std::string &reason);
+
+    const PluginLibrary &m_plugin;
+    const std::string m_sourcePath;
+    const int m_pageCount;
+    const int m_threads;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::map<int, Done> m_done;
+    int m_nextToDecode = 0;
+    int m_nextToWrite = 0;
+    std::string m_failure;
+};
