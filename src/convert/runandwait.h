@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
 class ProgressBar;
 
 // A tool to start: the program and its arguments, passed as a list so that
@@ -25,12 +27,23 @@ constexpr int MinimizedNoFocus = 6;
 // Offset added to the start error's number when a process cannot be started.
 constexpr int StartFailureBase = -2147221504;
 
+// How often RunAndWait looks at the process and moves the bar.
+constexpr std::chrono::milliseconds PollInterval { 100 };
+
 // Starts the command and waits for its end while the event loop keeps running,
-// animating the bar when one is given. Returns the exit code, or
-// StartFailureBase + error number when the process could not be started.
-int RunAndWait(const ToolCommand &command, int windowStyle = WindowStyle::MinimizedNoFocus,
-               ProgressBar *bar = nullptr, const QString &baseText = {}, int baseValue = 0,
-               int itemCount = 0);
+// animating the bar when one is given. Returns the exit code (128 + signal for
+// a tool killed by a signal on POSIX), or StartFailureBase + error number when
+// the process could not be started (53 for a missing executable).
+// The started tool is listed in RunningTools for the length of the wait, and
+// is ended when the application leaves its event loop.
+int RunAndWait(const ToolCommand &command, int windowStyle = WindowStyle::MinimizedNoFocus, ProgressBar *bar = nullptr,
+    const QString &baseText = {}, int baseValue = 0, int itemCount = 0);
+
+// RunAndWait with another poll interval: the bar's sequence is counted in
+// polls, so tests can walk through minutes of it in a few seconds.
+int RunAndWait(const ToolCommand &command, int windowStyle, ProgressBar *bar, const QString &baseText, int baseValue,
+    int itemCount, std::chrono::milliseconds pollInterval);
 
 // True when a running process's executable has this file name, ignoring case.
+// The whole name counts: "DjVuConvert" does not match "DjVuConvert.exe".
 bool IsProcessRunning(const QString &executableName);

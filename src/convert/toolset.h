@@ -8,10 +8,10 @@
 
 // One file of the tool set the executable carries.
 struct ToolFile {
-    int resourceId;        // 101 to 107
-    QString relativePath;  // under the work folder, "/"-separated: "Plugins/DjVu.dll"
+    int resourceId; // 101 to 107
+    QString relativePath; // under the work folder, "/"-separated: "Plugins/DjVu.dll"
     QString role;
-    bool executable;       // gets its executable bit when deployed on POSIX
+    bool executable; // gets its executable bit when deployed on POSIX
 };
 
 namespace ToolResource {
@@ -19,11 +19,19 @@ constexpr int ConverterArchive = 101;
 constexpr int DjVuConvert = 102;
 constexpr int DjVuPlugin = 103;
 constexpr int Tiff2Pdf = 104;
+// Only on Windows, where tiff2pdf loads its libraries from its own folder.
+constexpr int JpegLibrary = 105;
+constexpr int TiffLibrary = 106;
+constexpr int ZlibLibrary = 107;
 } // namespace ToolResource
 
 // The tool set of this platform, in deployment order. Deployment and clean-up
 // both walk this table.
 const std::vector<ToolFile> &toolSet();
 
-// Opens an embedded tool file for streaming; null when the id is unknown.
+// The table's row for an id; null when this platform has no such file.
+const ToolFile *findToolFile(int resourceId);
+
+// Opens an embedded tool file for streaming; null when the id is unknown or
+// the executable does not carry the file.
 std::unique_ptr<QIODevice> openToolResource(int resourceId);

@@ -1,0 +1,197 @@
+#include "convert/runandwait.h"
+
+#include "convert/progressbar.h"
+#include "convert/runningtools.h"
+#include "platform/processes.h"
+#include "platform/runtimeerror.h"
+#include "platform/yield.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
+namespace {
+
+// The bar is left alone for about the first five seconds of a tool, then
+// counts polls, and moves its value about every fifteen seconds.
+constexpr qint64 FirstShownPoll = 50;
+constexpr qint64 PollsPerValueStep = 150;
+constexpr int BarMaximum = 100;
+
+// Exit codes of the per-poll event loop, so that an exit forced by the
+// application leaving its event loops can be told from ours.
+constexpr int PollElapsed = 1;
+constexpr int ProcessEnded = 2;
+
+bool needsQuotes(const QString &argument)
+{
+    return argument.isEmpty() || argument.contains(u' ') || argument.contains(u'\t') || argument.contains(u'"');
+}
+
+QString quoted(const QString &text)
+{
+    return u'"' + QString(text).replace(u'"', QStringLiteral("\\\"")) + u'"';
+}
+
+int effectiveWindowStyle(int windowStyle)
+{
+    return windowStyle < 0 || windowStyle > WindowStyle::MinimizedNoFocus ? WindowStyle::MinimizedNoFocus : windowStyle;
+}
+
+void prepare(QProcess &process, [[maybe_unused]] int windowStyle)
+{
+    // The tools read nothing; their chatter on stdout would pile up unread,
+    // while their one-line reasons on stderr help whoever looks.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef Q_OS_WIN
+    process.setCreateProcessArgumentsModifier([windowStyle](QProcess::CreateProcessArguments *arguments) {
+        arguments->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+        arguments->startupInfo->wShowWindow = WORD(windowStyle);
+    });
+#endif
+#ifdef Q_OS_LINUX
+    // Even a program that is killed outright takes its tool with it.
+    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
+}
+
+// The runtime error a start failure stands for, as the caller's codes expect.
+int startErrorNumber(const QString &program)
+{
+    if (program.isEmpty())
+        return ErrorNumber::InvalidProcedureCall;
+    const QFileInfo given(program);
+    const QString path = given.fileName() == program ? QStandardPaths::findExecutable(program) : program;
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return ErrorNumber::FileNotFound;
+    if (info.isDir() || !info.isExecutable())
+        return ErrorNumber::PermissionDenied;
+    return ErrorNumber::InvalidProcedureCall;
+}
+
+int exitCodeOf(const QProcess &process)
+{
+#ifdef Q_OS_WIN
+    return process.exitCode();
+#else
+    // As the shell reports it, so that a killed tool never reads as success.
+    return process.exitStatus() == QProcess::CrashExit ? 128 + process.exitCode() : process.exitCode();
+#endif
+}
+
+double roundHalfEven(double value)
+{
+    const double below = std::floor(value);
+    const double fraction = value - below;
+    if (fraction != 0.5)
+        return fraction < 0.5 ? below : below + 1;
+    return std::fmod(below, 2.0) == 0 ? below : below + 1;
+}
+
+// The bar creeps on by one step per move and stops one step short of the
+// next item's share; values past the bar's end are held at its end.
+int animatedValue(qint64 move, int baseValue, int itemCount)
+{
+    const double share = 100.0 / itemCount;
+    const double step = roundHalfEven(share / 10);
+    const double limit = roundHalfEven(share + baseValue - step);
+    const double target = double(move) * step + baseValue;
+    return int(std::clamp(target >= limit ? limit : target, 0.0, double(BarMaximum)));
+}
+
+void showPoll(ProgressBar &bar, qint64 polls, const QString &baseText, int baseValue, int itemCount)
+{
+    if (polls < FirstShownPoll)
+        return;
+    const qint64 shown = polls - FirstShownPoll;
+    const QString separator = baseText.isEmpty() ? QString() : QStringLiteral(", ");
+    bar.setText(baseText + separator + QStringLiteral("Please wait.. ") + QString::number(shown));
+    // Without items there is no share to creep through.
+    if (shown % PollsPerValueStep == 0 && itemCount > 0)
+        bar.setValue(animatedValue(shown / PollsPerValueStep, baseValue, itemCount));
+}
+
+// Keeps the window alive for one poll; the poll ends early when the process
+// does. False when the application is leaving its event loops, which then
+// refuse to run: waiting on would spin without end.
+bool waitOnePoll(QProcess &process, std::chrono::milliseconds interval)
+{
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&loop] { loop.exit(PollElapsed); });
+    QObject::connect(&process, &QProcess::finished, &loop, [&loop] { loop.exit(ProcessEnded); });
+    timer.start(interval);
+    const int end = loop.exec();
+    return end == PollElapsed || end == ProcessEnded;
+}
+
+} // namespace
+
+QString ToolCommand::commandLine() const
+{
+    QStringList parts { quoted(program) };
+    for (const QString &argument : arguments)
+        parts.append(needsQuotes(argument) ? quoted(argument) : argument);
+    return parts.join(u' ');
+}
+
+int RunAndWait(const ToolCommand &command, int windowStyle, ProgressBar *bar, const QString &baseText, int baseValue,
+    int itemCount)
+{
+    return RunAndWait(command, windowStyle, bar, baseText, baseValue, itemCount, PollInterval);
+}
+
+int RunAndWait(const ToolCommand &command, int windowStyle, ProgressBar *bar, const QString &baseText, int baseValue,
+    int itemCount, std::chrono::milliseconds pollInterval)
+{
+    QProcess process;
+    prepare(process, effectiveWindowStyle(windowStyle));
+    process.start(command.program, command.arguments);
+    if (!process.waitForStarted())
+        return StartFailureBase + startErrorNumber(command.program);
+
+    const RunningTools::Registration registration(process);
+    qint64 polls = 0;
+    // The state, not the exit code, tells a running tool from one that ended,
+    // so a tool whose real exit code is 259 ends the wait too.
+    for (;;) {
+        const bool ended = process.state() == QProcess::NotRunning;
+        if (!ended && !waitOnePoll(process, pollInterval)) {
+            RunningTools::terminate(process);
+            break;
+        }
+        if (bar)
+            showPoll(*bar, ++polls, baseText, baseValue, itemCount);
+        yieldToEventLoop();
+        if (ended)
+            break;
+    }
+    if (bar)
+        bar->setText(baseText.isEmpty() ? QStringLiteral("Progress Bar") : baseText);
+    return exitCodeOf(process);
+}
+
+bool IsProcessRunning(const QString &executableName)
+{
+    const QStringList names = runningExecutableNames();
+    return std::any_of(names.cbegin(), names.cend(),
+        [&executableName](const QString &name) { return name.compare(executableName, Qt::CaseInsensitive) == 0; });
+}

@@ -1,0 +1,45 @@
+#include "convert/toolset.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+const std::vector<ToolFile> &toolSet()
+{
+    using namespace ToolResource;
+    static const std::vector<ToolFile> table = {
+        { ConverterArchive, QStringLiteral("calibre.zip"),
+            QStringLiteral("ZIP archive of the e-book converter tree, root holding ebook-convert.exe"), false },
+        { DjVuConvert, QStringLiteral("DjVuConvert.exe"), QStringLiteral("DjVu-to-TIFF image converter"), true },
+        { DjVuPlugin, QStringLiteral("Plugins/DjVu.dll"), QStringLiteral("DjVu reading plug-in of DjVuConvert.exe"),
+            false },
+        { Tiff2Pdf, QStringLiteral("tiff2pdf.exe"), QStringLiteral("TIFF-to-PDF converter"), true },
+#ifdef Q_OS_WIN
+        { JpegLibrary, QStringLiteral("jpeg62.dll"), QStringLiteral("JPEG library for tiff2pdf.exe"), false },
+        { TiffLibrary, QStringLiteral("libtiff3.dll"), QStringLiteral("TIFF library for tiff2pdf.exe"), false },
+        { ZlibLibrary, QStringLiteral("zlib1.dll"), QStringLiteral("zlib for tiff2pdf.exe"), false },
+#endif
+    };
+    return table;
+}
+
+const ToolFile *findToolFile(int resourceId)
+{
+    const std::vector<ToolFile> &table = toolSet();
+    const auto row = std::find_if(
+        table.cbegin(), table.cend(), [resourceId](const ToolFile &file) { return file.resourceId == resourceId; });
+    return row == table.cend() ? nullptr : &*row;
+}
+
+std::unique_ptr<QIODevice> openToolResource(int resourceId)
+{
+    const ToolFile *file = findToolFile(resourceId);
+    if (!file)
+        return nullptr;
+    // The files are embedded uncompressed, so reading streams straight from
+    // the executable's image instead of unpacking a copy into memory.
+    auto device = std::make_unique<QFile>(QStringLiteral(":/toolset/") + file->relativePath);
+    if (!device->open(QIODevice::ReadOnly))
+        return nullptr;
+    return device;
+}
