@@ -19,7 +19,9 @@ TreeUnprivileged::TreeUnprivileged()
         m_effective = true;
         return;
     }
-    m_dropped = setegid(NobodyId) == 0 && seteuid(NobodyId) == 0;
+    // Real ids too, since access() asks about the real user; root stays the
+    // saved id, so the destructor can take it back.
+    m_dropped = setresgid(NobodyId, NobodyId, 0) == 0 && setresuid(NobodyId, NobodyId, 0) == 0;
     m_effective = m_dropped;
 #endif
 }
@@ -28,7 +30,7 @@ TreeUnprivileged::~TreeUnprivileged()
 {
 #ifndef Q_OS_WIN
     if (m_dropped) {
-        if (seteuid(0) != 0 || setegid(0) != 0)
+        if (setresuid(0, 0, 0) != 0 || setresgid(0, 0, 0) != 0)
             qFatal("cannot regain privileges");
     }
 #endif

@@ -1,0 +1,31 @@
+#include "input/addallcommand.h"
+
+#include "app/errorreport.h"
+#include "app/errortrap.h"
+#include "app/settingsstore.h"
+#include "app/windowpointer.h"
+#include "input/browseforfolder.h"
+#include "input/folderfiles.h"
+#include "input/getsubdirectories.h"
+#include "platform/paths.h"
+
+void AddAllDjVuFiles(
+    FileList &list, Dialogs &dialogs, SettingsStore &settings, WindowPointer &pointer, ErrorReporter &reporter)
+{
+    ErrorTrap trap(reporter, TrapLocation::PushButton4);
+    QString extension;
+    QString startFolder;
+    QString chosen;
+    QStringList folders;
+    trap.step(100, [&] { extension = QStringLiteral("djvu"); });
+    trap.step(102, [&] { startFolder = settings.read(SettingsKey::LastFolder); });
+    trap.step(104, [&] { chosen = BrowseForFolder(dialogs, BrowseFolderTitle, startFolder); });
+    if (trap.test(106, [&] { return chosen.isEmpty(); }))
+        return;
+    trap.step(108, [&] { settings.write(SettingsKey::LastFolder, chosen); });
+    trap.step(110, [&] { pointer.setPointer(Pointer::Hourglass); });
+    trap.step(112, [&] { folders = QStringList { chosen + pathSeparator() }; });
+    trap.step(114, [&] { GetSubDirectories2016(folders, true, reporter); });
+    trap.step(116, [&] { AppendFolderFiles(list, folders, QStringLiteral("*.") + extension); });
+    trap.step(118, [&] { pointer.setPointer(Pointer::Default); });
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class FileList;
+
+// Appends the files of every folder of a folder list (entries ending with
+// the path separator, as GetSubDirectories2016 leaves them) whose names match
+// the pattern, folder by folder in list order. Skipped: names starting with
+// "~", files that cannot be opened, and files whose attribute value is
+// exactly hidden and archive (temporary files and writable dot-files).
+// Each path is appended after CollapseBackslashes.
+void AppendFolderFiles(FileList &list, const QStringList &folders, const QString &pattern);

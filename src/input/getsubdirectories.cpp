@@ -1,0 +1,99 @@
+#include "input/getsubdirectories.h"
+
+#include "app/errorreport.h"
+#include "app/errortrap.h"
+#include "input/folderentries.h"
+#include "input/hasunsafenamechars.h"
+#include "platform/fileattributes.h"
+#include "platform/paths.h"
+#include "platform/runtimeerror.h"
+#include "platform/yield.h"
+
+#include <QDir>
+
+namespace {
+constexpr qsizetype MaxPathLength = 260;
+constexpr int HiddenSystemFolder = FileAttribute::Directory | FileAttribute::System | FileAttribute::Hidden;
+constexpr int HiddenSystemLink = HiddenSystemFolder | FileAttribute::ReparsePoint;
+
+bool isRoot(const QString &folder)
+{
+    return QDir(folder).isRoot();
+}
+
+// Without its trailing separator, so a link is seen as the link it is.
+QString withoutTrailingSeparator(const QString &folder)
+{
+    QString path = folder;
+    while (path.size() > 1 && path.endsWith(pathSeparator()))
+        path.chop(1);
+    return path;
+}
+
+bool mayEnter(const QString &folder)
+{
+    if (isRoot(folder))
+        return true;
+    const int attributes = GetAttr(withoutTrailingSeparator(folder));
+    return attributes != HiddenSystemFolder && attributes != HiddenSystemLink;
+}
+
+bool isListableName(const QString &name)
+{
+    return name.size() < MaxPathLength && !HasUnsafeNameChars(name) && !name.contains(u'?')
+        && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+QStringList subfolderNames(const QString &folder)
+{
+    QStringList names;
+    readFolderEntries(folder, [&](const QString &name, EntryKind kind) {
+        if (kind == EntryKind::Folder)
+            names.append(name);
+    });
+    return names;
+}
+
+// Errors here are not reported: a folder that is unreadable or gone is
+// dropped from the list, and anything else leaves what was found so far.
+void collectSubfolders(const QString &folder, QStringList &folders, QStringList &found)
+{
+    try {
+        for (const QString &name : subfolderNames(folder)) {
+            yieldToEventLoop();
+            if (isListableName(name))
+                found.append(folder + name + pathSeparator());
+        }
+    } catch (const RuntimeError &error) {
+        if (error.number() == ErrorNumber::PermissionDenied || error.number() == ErrorNumber::PathNotFound)
+            folders.removeOne(folder);
+    } catch (const std::exception &) {
+    }
+}
+} // namespace
+
+void GetSubDirectories2016(QStringList &folders, bool recurse, ErrorReporter &reporter)
+{
+    ErrorTrap trap(reporter, TrapLocation::GetSubDirectories2016);
+    QStringList found;
+    const QStringList level = folders;
+    for (const QString &folder : level) {
+        if (!trap.test(102, [&] { return FolderExists(folder); }))
+            continue;
+        if (!trap.test(104, [&] { return folder.size() < MaxPathLength; }))
+            continue;
+        trap.step(106, yieldToEventLoop);
+        if (!trap.test(108, [&] { return mayEnter(folder); }))
+            continue;
+        collectSubfolders(folder, folders, found);
+    }
+    if (recurse && !found.isEmpty())
+        trap.step(110, [&] { GetSubDirectories2016(found, true, reporter); });
+    for (const QString &folder : std::as_const(found)) {
+        if (!trap.test(112, [&] { return FolderExists(folder); }))
+            continue;
+        trap.step(114, yieldToEventLoop);
+        if (trap.test(116, [&] { return mayEnter(folder); }))
+            folders.append(folder);
+    }
+}

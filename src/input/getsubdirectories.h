@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStringList>
+
+class ErrorReporter;
+
+// Appends to the folder list every folder below its entries, breadth-first:
+// first the folders one level down (in the order of their parents, and
+// within a parent in the file system's listing order), then two levels down,
+// and so on, one call per level when recurse is true. Every entry ends with
+// the path separator.
+//
+// Not entered: paths of 260 characters or more, hidden system folders
+// (attribute value 22 or 1046) other than a root; not listed: hidden system
+// folders, names of 260 characters or more, names with unsafe characters or
+// "?", "." and "..". An entry whose subfolders cannot be listed because it is
+// unreadable or gone is removed. Yields to the event loop before each folder
+// is examined, once per subfolder listed and once per folder moved into the
+// list. Other errors are shown through the reporter and the scan goes on.
+void GetSubDirectories2016(QStringList &folders, bool recurse, ErrorReporter &reporter);

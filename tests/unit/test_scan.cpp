@@ -1,0 +1,326 @@
+#include "app/errorreport.h"
+#include "app/settingsstore.h"
+#include "app/windowpointer.h"
+#include "input/addallcommand.h"
+#include "input/folderfiles.h"
+#include "input/getsubdirectories.h"
+#include "support/memoryfilelist.h"
+#include "support/scripteddialogs.h"
+#include "support/treefixture.h"
+#include "support/treeunprivileged.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+// Records every pointer change and lets a test look at the world when the
+// hourglass goes up.
+class RecordingPointer : public WindowPointer {
+public:
+    QList<Pointer> changes;
+    std::function<void()> onHourglass;
+
+    Pointer pointer() const override { return m_pointer; }
+    void setPointer(Pointer pointer) override
+    {
+        m_pointer = pointer;
+        changes << pointer;
+        if (pointer == Pointer::Hourglass && onHourglass)
+            onHourglass();
+    }
+
+private:
+    Pointer m_pointer = Pointer::Default;
+};
+
+// One Add All command with scripted answers, run against a real tree.
+struct AddAllRun {
+    QTemporaryDir settingsDir;
+    SettingsStore settings { settingsDir.filePath("settings.ini") };
+    ScriptedDialogs dialogs;
+    ErrorReporter reporter { dialogs, QStringLiteral("support@example.org") };
+    RecordingPointer pointer;
+    MemoryFileList list;
+
+    void run(const QString &answer)
+    {
+        dialogs.browseAnswers.enqueue(answer);
+        AddAllDjVuFiles(list, dialogs, settings, pointer, reporter);
+    }
+};
+
+QString sep()
+{
+    return QString(QDir::separator());
+}
+
+int depthBelow(const QString &root, const QString &path)
+{
+    return path.mid(root.size()).count(QDir::separator());
+}
+} // namespace
+
+class TestScan : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cancelChangesNothing();
+    void lastFolderWrittenBeforeScanEvenWhenNothingFound();
+    void hourglassForTheScanAndYields();
+    void listsBreadthFirst();
+    void extensionMatchIgnoresCase();
+    void skipsTemporaryAndWritableHiddenFiles();
+    void skipsUnsafeFolderNamesWithTheirSubtrees();
+    void skipsHiddenSystemFolders();
+    void symlinkLoopEndsAtPathLimit();
+    void unreadableSubfolderIsDroppedAndRestListed();
+    void oneLevelWithoutRecursion();
+    void doubledSeparatorOfRootIsCollapsed();
+    void scanningTwiceListsTwice();
+};
+
+void TestScan::cancelChangesNothing()
+{
+    TreeFixture tree;
+    tree.addFile("a.djvu");
+    AddAllRun add;
+    add.settings.write(SettingsKey::LastFolder, "/earlier");
+    add.list.items << "kept";
+    add.run(QString());
+    QCOMPARE(add.list.items, QStringList { "kept" });
+    QCOMPARE(add.settings.read(SettingsKey::LastFolder), QStringLiteral("/earlier"));
+    QCOMPARE(add.dialogs.browseStartFolders, QStringList { "/earlier" });
+    QVERIFY(add.pointer.changes.isEmpty());
+    QVERIFY(add.dialogs.errorReports.isEmpty());
+}
+
+void TestScan::lastFolderWrittenBeforeScanEvenWhenNothingFound()
+{
+    TreeFixture tree;
+    tree.addFile("notes.txt");
+    AddAllRun add;
+    QString storedAtHourglass;
+    add.pointer.onHourglass = [&] { storedAtHourglass = add.settings.read(SettingsKey::LastFolder); };
+    add.run(tree.root());
+    QVERIFY(add.list.items.isEmpty());
+    QCOMPARE(storedAtHourglass, tree.root());
+    QCOMPARE(add.settings.read(SettingsKey::LastFolder), tree.root());
+
+    // The next browse opens where the last one ended, also for a new store
+    // reading the same file.
+    SettingsStore reopened(add.settingsDir.filePath("settings.ini"));
+    QCOMPARE(reopened.read(SettingsKey::LastFolder), tree.root());
+    add.run(QString());
+    QCOMPARE(add.dialogs.browseStartFolders.last(), tree.root());
+}
+
+void TestScan::hourglassForTheScanAndYields()
+{
+    TreeFixture tree;
+    tree.addFiles({ "a.djvu", "sub/b.djvu" });
+    AddAllRun add;
+    bool ranDuringScan = false;
+    add.pointer.onHourglass = [&] { QTimer::singleShot(0, [&] { ranDuringScan = add.pointer.isBusy(); }); };
+    add.run(tree.root());
+    QCOMPARE(add.pointer.changes, (QList<Pointer> { Pointer::Hourglass, Pointer::Default }));
+    QVERIFY2(ranDuringScan, "the scan never let the event loop run");
+    QCOMPARE(add.list.items.size(), 2);
+}
+
+void TestScan::listsBreadthFirst()
+{
+    TreeFixture tree;
+    tree.addFiles({ "top.djvu", "A/a.djvu", "A/deep/d1.djvu", "A/deep/deeper/d2.djvu", "B/b.djvu", "B/inner/i.djvu",
+        "C/c.djvu" });
+    AddAllRun add;
+    add.run(tree.root());
+    const QStringList &items = add.list.items;
+    QCOMPARE(items.size(), 7);
+    QCOMPARE(items.first(), tree.path("top.djvu"));
+    for (qsizetype i = 1; i < items.size(); ++i)
+        QVERIFY2(
+            depthBelow(tree.root(), items[i - 1]) <= depthBelow(tree.root(), items[i]), qPrintable(items.join(' ')));
+    QStringList expected { tree.path("top.djvu"), tree.path("A/a.djvu"), tree.path("A/deep/d1.djvu"),
+        tree.path("A/deep/deeper/d2.djvu"), tree.path("B/b.djvu"), tree.path("B/inner/i.djvu"), tree.path("C/c.djvu") };
+    QStringList sortedItems = items;
+    sortedItems.sort();
+    expected.sort();
+    QCOMPARE(sortedItems, expected);
+
+    // The folder list itself: the chosen folder, then each level.
+    QStringList folders { tree.root() + sep() };
+    GetSubDirectories2016(folders, true, add.reporter);
+    QCOMPARE(folders.size(), 7);
+    QCOMPARE(folders.first(), tree.root() + sep());
+    for (qsizetype i = 1; i < folders.size(); ++i)
+        QVERIFY(depthBelow(tree.root(), folders[i - 1]) <= depthBelow(tree.root(), folders[i]));
+    QVERIFY(folders.contains(tree.path("A/deep/deeper") + sep()));
+}
+
+void TestScan::extensionMatchIgnoresCase()
+{
+    TreeFixture tree;
+    tree.addFiles({ "BOOK.DJVU", "Sub/Mixed.DjVu", "other.djv", "also.djvu.bak" });
+    AddAllRun add;
+    add.run(tree.root());
+    QStringList items = add.list.items;
+    items.sort();
+    QCOMPARE(items, (QStringList { tree.path("BOOK.DJVU"), tree.path("Sub/Mixed.DjVu") }));
+}
+
+void TestScan::skipsTemporaryAndWritableHiddenFiles()
+{
+#ifdef Q_OS_WIN
+    QSKIP("builds its hidden files the POSIX way");
+#else
+    TreeFixture tree;
+    tree.addFiles({ "plain.djvu", "~lock.djvu", "sub/~tmp.djvu", ".writable.djvu", ".readonly.djvu", "sub/keep.djvu" });
+    tree.setMode(".readonly.djvu", 0444);
+    tree.setMode(".writable.djvu", 0666);
+    tree.addLink(".link.djvu", tree.path("plain.djvu"));
+    tree.addFolder("folder.djvu");
+    tree.addFifo("pipe.djvu");
+    tree.addLink("device.djvu", "/dev/zero");
+    tree.addLink("dangling.djvu", tree.path("gone.djvu"));
+    tree.openToOthers();
+    AddAllRun add;
+    const TreeUnprivileged unprivileged; // root may write to the read-only file
+    if (!unprivileged.isEffective())
+        QSKIP("permission bits cannot be made to hold");
+    add.run(tree.root());
+    QStringList items = add.list.items;
+    items.sort();
+    QCOMPARE(items,
+        (QStringList { tree.path(".link.djvu"), tree.path(".readonly.djvu"), tree.path("plain.djvu"),
+            tree.path("sub/keep.djvu") }));
+#endif
+}
+
+void TestScan::skipsUnsafeFolderNamesWithTheirSubtrees()
+{
+#ifdef Q_OS_WIN
+    QSKIP("control characters and undecodable names cannot be created here");
+#else
+    TreeFixture tree;
+    tree.addFiles({ "ok/a.djvu", "tab\there/b.djvu", "what?/c.djvu", QString("del") + QChar(127) + "/d.djvu",
+        "tab\there/below/e.djvu", "ok/fine\xc3\xa9/f.djvu" });
+    // A folder and a file whose names are not valid in the file system's
+    // encoding: neither can be reached through its decoded name.
+    const QByteArray badFolder = QFile::encodeName(tree.root()) + "/bad\xff";
+    QVERIFY(mkdir(badFolder.constData(), 0700) == 0);
+    const QByteArray badFile = badFolder + "/g.djvu";
+    const QByteArray badName = QFile::encodeName(tree.path("ok")) + "/h\xfe.djvu";
+    QVERIFY(::close(::creat(badFile.constData(), 0600)) == 0);
+    QVERIFY(::close(::creat(badName.constData(), 0600)) == 0);
+    AddAllRun add;
+    add.run(tree.root());
+    // The temporary folder cannot remove what it cannot name either.
+    ::unlink(badFile.constData());
+    ::unlink(badName.constData());
+    ::rmdir(badFolder.constData());
+    QStringList items = add.list.items;
+    items.sort();
+    QCOMPARE(items, (QStringList { tree.path("ok/a.djvu"), tree.path("ok/fine\xc3\xa9/f.djvu") }));
+    QVERIFY(add.dialogs.errorReports.isEmpty());
+#endif
+}
+
+void TestScan::skipsHiddenSystemFolders()
+{
+#ifndef Q_OS_WIN
+    QSKIP("no folder carries the system attribute on POSIX");
+#else
+    TreeFixture tree;
+    tree.addFiles({ "visible/a.djvu", "hidden/b.djvu", "hidden/below/c.djvu" });
+    SetAttr(tree.path("hidden"), FileAttribute::Hidden | FileAttribute::System);
+    AddAllRun add;
+    add.run(tree.root());
+    QCOMPARE(add.list.items, QStringList { tree.path("visible/a.djvu") });
+#endif
+}
+
+void TestScan::symlinkLoopEndsAtPathLimit()
+{
+#ifdef Q_OS_WIN
+    QSKIP("links need privileges on Windows");
+#else
+    TreeFixture tree;
+    tree.addFile("sub/a.djvu");
+    tree.addLink("sub/loop", tree.root());
+    AddAllRun add;
+    QStringList folders { tree.root() + sep() };
+    GetSubDirectories2016(folders, true, add.reporter);
+    qsizetype longest = 0;
+    for (const QString &folder : std::as_const(folders))
+        longest = std::max(longest, folder.size());
+    const qsizetype step = QStringLiteral("sub/loop/").size();
+    QVERIFY2(longest >= 260 && longest < 260 + step, qPrintable(QString::number(longest)));
+    add.run(tree.root());
+    QVERIFY(add.list.items.size() > 1);
+    QVERIFY(add.list.items.contains(tree.path("sub/loop/sub/a.djvu")));
+#endif
+}
+
+void TestScan::unreadableSubfolderIsDroppedAndRestListed()
+{
+#ifdef Q_OS_WIN
+    QSKIP("permission bits are POSIX only");
+#else
+    TreeFixture tree;
+    tree.addFiles({ "a.djvu", "locked/b.djvu", "locked/inner/c.djvu", "open/d.djvu" });
+    tree.setMode("locked", 0000);
+    tree.openToOthers();
+    AddAllRun add;
+    const TreeUnprivileged unprivileged;
+    if (!unprivileged.isEffective())
+        QSKIP("permission bits cannot be made to hold");
+    QStringList folders { tree.root() + sep() };
+    GetSubDirectories2016(folders, true, add.reporter);
+    QCOMPARE(folders, (QStringList { tree.root() + sep(), tree.path("open") + sep() }));
+    add.run(tree.root());
+    QCOMPARE(add.list.items, (QStringList { tree.path("a.djvu"), tree.path("open/d.djvu") }));
+    QVERIFY(add.dialogs.errorReports.isEmpty());
+#endif
+}
+
+void TestScan::oneLevelWithoutRecursion()
+{
+    TreeFixture tree;
+    tree.addFolder("one/two");
+    AddAllRun add;
+    QStringList folders { tree.root() + sep(), tree.path("missing") + sep() };
+    GetSubDirectories2016(folders, false, add.reporter);
+    QCOMPARE(folders, (QStringList { tree.root() + sep(), tree.path("missing") + sep(), tree.path("one") + sep() }));
+}
+
+void TestScan::doubledSeparatorOfRootIsCollapsed()
+{
+    // A root already ends with its separator, so its entry carries two.
+    TreeFixture tree;
+    tree.addFile("a.djvu");
+    MemoryFileList list;
+    AppendFolderFiles(list, { tree.root() + sep() + sep() }, "*.djvu");
+    QCOMPARE(list.items, QStringList { tree.path("a.djvu") });
+}
+
+void TestScan::scanningTwiceListsTwice()
+{
+    TreeFixture tree;
+    tree.addFile("a.djvu");
+    AddAllRun add;
+    add.run(tree.root());
+    add.run(tree.root());
+    QCOMPARE(add.list.items, (QStringList { tree.path("a.djvu"), tree.path("a.djvu") }));
+}
+
+QTEST_GUILESS_MAIN(TestScan)
+#include "test_scan.moc"
