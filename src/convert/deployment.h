@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class ErrorTrap;
+class QIODevice;
+class ToolSource;
+
+// Writes the embedded tool set into the work folder and unpacks the e-book
+// converter there, each step under the run's error trap (lines 110 to 152).
+// Steps follow the tool set table, so a platform without some files simply
+// has fewer steps.
+void deployToolSet(ErrorTrap &trap, const ToolSource &tools, const QString &workFolder);
+
+// Removes what deployToolSet wrote, the folder Plugins excepted, under the
+// same trap (lines 238 to 252).
+void removeToolSet(ErrorTrap &trap, const ToolSource &tools, const QString &workFolder);
+
+// Streams the resource to the path. A regular file already there is kept when
+// its bytes equal the resource; anything else at the path (a different file,
+// a link) is removed first and never written through.
+void WriteResourceFile(QIODevice &resource, const QString &path, bool executable = false);
+
+// True when the path is a regular file, not a link, holding exactly the bytes
+// of the resource.
+bool fileMatchesResource(const QString &path, QIODevice &resource);
+
+// The tool set file's place under the work folder, in native form.
+QString toolPath(const QString &workFolder, const QString &relativePath);
