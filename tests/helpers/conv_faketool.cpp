@@ -1,0 +1,85 @@
+// A stand-in for each of the three tools of a conversion, chosen by the name
+// it is started under. It copies its input to its output behind a marker, so a
+// test can follow one document through the chain, and it fails or dawdles on
+// request: an input that contains FAIL-<tool name> makes that tool exit 1
+// without output, one that contains SLOW makes the image converter take a while.
+// Every start is logged, one line of tab-separated arguments, to the file
+// named by CONV_FAKE_LOG.
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string baseName(const std::string &path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void logStart(const std::string &tool, const std::vector<std::string> &arguments)
+{
+    const char *logPath = std::getenv("CONV_FAKE_LOG");
+    if (!logPath)
+        return;
+    std::ofstream log(logPath, std::ios::app);
+    log << tool;
+    for (const std::string &argument : arguments)
+        log << '\t' << argument;
+    log << '\n';
+}
+
+bool readAll(const std::string &path, std::string &contents)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    contents = buffer.str();
+    return true;
+}
+
+int convert(const std::string &tool, const std::string &input, const std::string &output, const std::string &marker)
+{
+    std::string contents;
+    if (!readAll(input, contents)) {
+        std::cerr << tool << ": cannot read " << input << '\n';
+        return 2;
+    }
+    if (tool == "DjVuConvert.exe" && contents.find("SLOW") != std::string::npos)
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+    if (contents.find("FAIL-" + tool) != std::string::npos) {
+        std::cerr << tool << ": failing on request\n";
+        return 1;
+    }
+    std::ofstream out(output, std::ios::binary);
+    out << marker << '\n' << contents;
+    return out ? 0 : 3;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const std::string tool = baseName(argv[0]);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    logStart(tool, arguments);
+
+    const std::string convertPrefix = "/convert=";
+    if (tool == "DjVuConvert.exe" && arguments.size() == 3 && arguments[1] == "/silent"
+        && arguments[2].rfind(convertPrefix, 0) == 0)
+        return convert(tool, arguments[0], arguments[2].substr(convertPrefix.size()), "TIFF");
+    if (tool == "tiff2pdf.exe" && arguments.size() == 3 && arguments[1] == "-o")
+        return convert(tool, arguments[0], arguments[2], "PDF");
+    if (tool == "ebook-convert.exe" && arguments.size() == 2)
+        return convert(tool, arguments[0], arguments[1], "MOBI");
+    std::cerr << tool << ": unexpected command line\n";
+    return 64;
+}
