@@ -1,0 +1,363 @@
+#include "app/ui/form1.h"
+
+#include "app/applicationtitle.h"
+#include "app/errortrap.h"
+#include "app/samples.h"
+#include "app/settingsstore.h"
+#include "app/ui/cursorfile.h"
+#include "app/ui/textprogressbar.h"
+#include "input/addfilescommand.h"
+#include "input/ui/filelistview.h"
+#include "platform/dialogs.h"
+#include "platform/desktopshell.h"
+#include "platform/fileattributes.h"
+#include "platform/paths.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+// The window was laid out in twips; 15 twips make one pixel.
+constexpr int twips(int value)
+{
+    return (value + 7) / 15;
+}
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return { twips(left), twips(top), twips(width), twips(height) };
+}
+
+const QString ListTooltip = QStringLiteral("Drag and drop files here. Double-click item to remove it. "
+                                           "Move | line to right and out of window to reveal full names.");
+
+QFont windowFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9);
+    font.setBold(true);
+    return font;
+}
+
+QFont buttonFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(11.25);
+    font.setBold(true);
+    return font;
+}
+
+void setBackground(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+} // namespace
+
+Form1::Form1(Form1Services services, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                  | Qt::WindowCloseButtonHint)
+    , m_services(std::move(services))
+    , m_reporter(m_services.dialogs,
+                 m_services.settings.read(SettingsKey::SupportAddress, SettingsDefault::SupportAddress))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setFixedSize(twips(8040), twips(6675));
+    createControls();
+}
+
+Form1::~Form1() = default;
+
+void Form1::createControls()
+{
+    auto button = [this](const QString &name, const QString &caption, QWidget *parent, QRect geometry) {
+        auto *pushButton = new QPushButton(caption, parent);
+        pushButton->setObjectName(name);
+        pushButton->setFont(buttonFont());
+        pushButton->setGeometry(geometry);
+        pushButton->setMouseTracking(true);
+        pushButton->installEventFilter(this);
+        return pushButton;
+    };
+
+    ListView1 = new FileListView(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setGeometry(twipsRect(120, 120, 7800, 2535));
+    ListView1->setFont(windowFont());
+    ListView1->setToolTip(ListTooltip);
+    // The column keeps its own width, so dragging its edge out of the window reveals long paths.
+    ListView1->header()->setStretchLastSection(false);
+    ListView1->setWindowPointer(this);
+
+    ProgressBar1 = new TextProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(twipsRect(120, 6160, 7800, 405));
+    ProgressBar1->setText(QStringLiteral("Progress Bar"));
+
+    PushButton1 = button(QStringLiteral("PushButton1"), QStringLiteral("Add DjVu File(s)"), this,
+                         twipsRect(120, 2740, 3840, 405));
+    PushButton4 = button(QStringLiteral("PushButton4"), QStringLiteral("Add All DjVu File(s) In Folder"), this,
+                         twipsRect(4080, 2740, 3840, 405));
+    PushButton6 = button(QStringLiteral("PushButton6"), QStringLiteral("Clear List"), this,
+                         twipsRect(120, 3250, 3840, 405));
+    PushButton7 = button(QStringLiteral("PushButton7"), QStringLiteral("Load Sample/Example Files"), this,
+                         twipsRect(4080, 3250, 3840, 405));
+
+    Frame2 = new QGroupBox(QStringLiteral("Save Option"), this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setGeometry(twipsRect(120, 3710, 7800, 1815));
+
+    Option1 = new QRadioButton(QStringLiteral("Save results to this folder:"), Frame2);
+    Option1->setObjectName(QStringLiteral("Option1"));
+    Option1->setGeometry(twipsRect(240, 300, 3615, 255));
+    Option1->setChecked(true);
+
+    Frame3 = new QGroupBox(Frame2);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    Frame3->setGeometry(twipsRect(480, 510, 6840, 810));
+
+    Text1 = new QLineEdit(Frame3);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(twipsRect(240, 300, 5670, 345));
+
+    PushButton9 = button(QStringLiteral("PushButton9"), QStringLiteral("..."), Frame3, twipsRect(6000, 300, 600, 345));
+
+    Option2 = new QRadioButton(QStringLiteral("Save results in folder of original file"), Frame2);
+    Option2->setObjectName(QStringLiteral("Option2"));
+    Option2->setGeometry(twipsRect(240, 1410, 3615, 255));
+
+    PushButton2 = button(QStringLiteral("PushButton2"), QStringLiteral("Start Converting"), this,
+                         twipsRect(120, 5640, 7800, 405));
+
+    for (QWidget *widget : { static_cast<QWidget *>(Frame2), static_cast<QWidget *>(Frame3),
+                             static_cast<QWidget *>(Option1), static_cast<QWidget *>(Option2),
+                             static_cast<QWidget *>(Text1) })
+        widget->setFont(windowFont());
+    for (QWidget *widget : { static_cast<QWidget *>(Frame2), static_cast<QWidget *>(Frame3),
+                             static_cast<QWidget *>(Option1), static_cast<QWidget *>(Option2) })
+        setBackground(widget, Qt::white);
+
+    for (QWidget *widget : { static_cast<QWidget *>(this), static_cast<QWidget *>(Frame2),
+                             static_cast<QWidget *>(Frame3) }) {
+        widget->setMouseTracking(true);
+        widget->installEventFilter(this);
+    }
+
+    QWidget::setTabOrder(ListView1, PushButton1);
+    QWidget::setTabOrder(PushButton1, PushButton4);
+    QWidget::setTabOrder(PushButton4, PushButton2);
+    QWidget::setTabOrder(PushButton2, PushButton6);
+    QWidget::setTabOrder(PushButton6, PushButton7);
+    QWidget::setTabOrder(PushButton7, Text1);
+    QWidget::setTabOrder(Text1, PushButton9);
+    QWidget::setTabOrder(PushButton9, Option1);
+    QWidget::setTabOrder(Option1, Option2);
+
+    connect(PushButton1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
+    connect(PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
+    connect(PushButton4, &QPushButton::clicked, this, &Form1::PushButton4_Click);
+    connect(PushButton6, &QPushButton::clicked, this, &Form1::PushButton6_Click);
+    connect(PushButton7, &QPushButton::clicked, this, &Form1::PushButton7_Click);
+    connect(PushButton9, &QPushButton::clicked, this, &Form1::PushButton9_Click);
+    connect(Option1, &QRadioButton::clicked, this, &Form1::Option_Click);
+    connect(Option2, &QRadioButton::clicked, this, &Form1::Option_Click);
+    connect(Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
+}
+
+void Form1::Form_Load()
+{
+    ErrorTrap trap(m_reporter, TrapLocation::FormLoad);
+    trap.step(100, [&] { ApplySkin(); });
+    trap.step(102, [&] { loadHandPointer(); });
+    trap.step(106, [&] { rollForHomePage(); });
+    if (trap.test(108, [&] { return m_services.settings.read(SettingsKey::Snapshot).isEmpty(); }))
+        trap.step(108, [&] { CaptureSamples(m_services.settings, m_services.applicationFolder); });
+    trap.step(130, [&] {
+        setWindowTitle(ProductName);
+        setWindowIcon(QIcon(QStringLiteral(":/assets/quarvel.png")));
+        setApplicationTitle(DeriveApplicationTitle(ProductName));
+    });
+    trap.step(132, [&] { ListView1->setHeaderLabels({ QStringLiteral("DjVu File(s)") }); });
+    trap.step(134, [&] { ListView1->header()->resizeSection(0, twips(7300)); });
+    trap.step(136, [&] { Text1->setText(m_services.settings.read(SettingsKey::Text1, m_services.desktopPath())); });
+    trap.step(138, [&] { setOptionValue(Option1, m_services.settings.readBool(SettingsKey::Option1, true)); });
+    trap.step(140, [&] { setOptionValue(Option2, m_services.settings.readBool(SettingsKey::Option2, false)); });
+    if (trap.test(142, [&] { return Option1->isChecked(); }))
+        trap.step(144, [&] { Frame3->setEnabled(true); });
+    else
+        trap.step(146, [&] { Frame3->setEnabled(false); });
+}
+
+void Form1::ApplySkin()
+{
+    const QString skinFile = m_services.applicationFolder + separatorText() + QStringLiteral("x")
+        + separatorText() + QStringLiteral("o.cjs");
+    // Only a normal file counts, as a plain directory search finds it.
+    const std::optional<int> attributes = readFileAttributes(skinFile);
+    constexpr int notNormal = FileAttribute::Directory | FileAttribute::Hidden | FileAttribute::System;
+    if (!attributes || (*attributes & notNormal))
+        return;
+
+    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    setBackground(this, buttonFace);
+    for (QWidget *child : findChildren<QWidget *>()) {
+        if (qobject_cast<QRadioButton *>(child) || qobject_cast<QGroupBox *>(child))
+            setBackground(child, buttonFace);
+    }
+    QFile styleSheet(skinFile);
+    if (styleSheet.open(QIODevice::ReadOnly | QIODevice::Text))
+        setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+}
+
+void Form1::loadHandPointer()
+{
+    const QString cursorFile = m_services.applicationFolder + separatorText() + QStringLiteral("HAND-M.CUR");
+    if (PathExists(cursorFile))
+        m_handCursor = loadCursorFile(cursorFile);
+}
+
+void Form1::rollForHomePage()
+{
+    if (m_services.homePageRoll() == 7)
+        m_services.shell.openUrl(m_services.settings.read(SettingsKey::HomePage, SettingsDefault::HomePage));
+}
+
+void Form1::setOptionValue(QRadioButton *option, bool selected)
+{
+    if (option->isChecked() == selected)
+        return;
+    if (selected) {
+        option->setChecked(true);
+        Option_Click();
+        return;
+    }
+    option->setAutoExclusive(false);
+    option->setChecked(false);
+    option->setAutoExclusive(true);
+}
+
+void Form1::Option_Click()
+{
+    m_services.settings.writeBool(SettingsKey::Option1, Option1->isChecked());
+    m_services.settings.writeBool(SettingsKey::Option2, Option2->isChecked());
+    Frame3->setEnabled(Option1->isChecked());
+}
+
+void Form1::Text1_Change()
+{
+    m_services.settings.write(SettingsKey::Text1, Text1->text());
+}
+
+void Form1::PushButton1_Click()
+{
+    AddDjVuFiles(*ListView1, m_services.dialogs, m_reporter);
+}
+
+void Form1::PushButton2_Click()
+{
+}
+
+void Form1::PushButton4_Click()
+{
+}
+
+void Form1::PushButton6_Click()
+{
+    ErrorTrap trap(m_reporter, TrapLocation::PushButton6);
+    trap.step(100, [&] {
+        if (!isBusy())
+            ListView1->clear();
+    });
+}
+
+void Form1::PushButton7_Click()
+{
+    ErrorTrap trap(m_reporter, TrapLocation::PushButton7);
+    trap.step(100, [&] {
+        LoadSamples(*ListView1, m_services.dialogs, m_services.shell, m_services.settings,
+                    m_services.applicationFolder);
+    });
+}
+
+void Form1::PushButton9_Click()
+{
+    ErrorTrap trap(m_reporter, TrapLocation::PushButton9);
+    QString lastOutputFolder;
+    trap.step(100, [&] {
+        lastOutputFolder = m_services.settings.read(SettingsKey::LastFolderDot);
+        lastOutputFolder = m_services.dialogs.browseForFolder(QStringLiteral("Please select folder:"), lastOutputFolder);
+    });
+    if (trap.test(102, [&] { return lastOutputFolder.isEmpty(); }))
+        return;
+    trap.step(104, [&] { m_services.settings.write(SettingsKey::LastFolderDot, lastOutputFolder); });
+    if (trap.test(106, [&] { return !lastOutputFolder.endsWith(pathSeparator()); }))
+        trap.step(106, [&] { Text1->setText(lastOutputFolder + pathSeparator()); });
+    else
+        trap.step(108, [&] { Text1->setText(lastOutputFolder); });
+}
+
+FileList &Form1::fileList()
+{
+    return *ListView1;
+}
+
+bool Form1::isOption1Selected() const
+{
+    return Option1->isChecked();
+}
+
+bool Form1::isOption2Selected() const
+{
+    return Option2->isChecked();
+}
+
+QString Form1::outputFolderText() const
+{
+    return Text1->text();
+}
+
+ProgressBar &Form1::progressBar()
+{
+    return *ProgressBar1;
+}
+
+void Form1::setPointer(Pointer pointer)
+{
+    m_pointer = pointer;
+    switch (pointer) {
+    case Pointer::Default:
+        setCursor(Qt::ArrowCursor);
+        break;
+    case Pointer::Custom:
+        setCursor(m_handCursor.value_or(QCursor(Qt::ArrowCursor)));
+        break;
+    case Pointer::Hourglass:
+        setCursor(Qt::WaitCursor);
+        break;
+    }
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::MouseMove || isBusy())
+        return QWidget::eventFilter(watched, event);
+
+    if (qobject_cast<QPushButton *>(watched)) {
+        setPointer(Pointer::Custom);
+    } else if (auto *container = qobject_cast<QWidget *>(watched)) {
+        // A move that a control passed up to its container is not a move
+        // over the container's own background.
+        const QPoint position = static_cast<QMouseEvent *>(event)->position().toPoint();
+        if (!container->childAt(position))
+            setPointer(Pointer::Default);
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,297 @@
+#include "app/settingsstore.h"
+#include "app/ui/form1.h"
+#include "app/ui/textprogressbar.h"
+#include "input/ui/filelistview.h"
+#include "support/scripteddialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Drives the real window with scripted dialogs, a recording shell and a
+// settings file of its own.
+class Form1Test : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void firstStartStoresItsDefaults();
+    void storedOptionsAreRestored_data();
+    void storedOptionsAreRestored();
+    void badBooleanIsReportedAndTheWindowStillOpens();
+    void controlsStandWhereTheLayoutPutsThem();
+    void optionClicksStoreBothOptions();
+    void typingStoresEveryText();
+    void browseForOutputFolder_data();
+    void browseForOutputFolder();
+    void browseStartsWhereTheLastBrowseEndedAfterARestart();
+    void homePageOpensOnRollSeven_data();
+    void homePageOpensOnRollSeven();
+    void skinTurnsFramesToButtonFace();
+    void hourglassIsKeptWhileBusy();
+    void clearListDoesNothingWhileBusy();
+    void addFilesAppendsTheChoice();
+
+private:
+    Form1 &start(int roll = 1);
+
+    QScopedPointer<QTemporaryDir> m_appFolder;
+    QScopedPointer<SettingsStore> m_settings;
+    ScriptedDialogs m_dialogs;
+    RecordingShell m_shell;
+    QScopedPointer<Form1> m_form;
+    QString m_desktop;
+};
+
+void Form1Test::init()
+{
+    m_form.reset();
+    m_appFolder.reset(new QTemporaryDir);
+    QDir(m_appFolder->path()).mkdir(QStringLiteral("Samples"));
+    m_settings.reset(new SettingsStore(m_appFolder->filePath(QStringLiteral("settings.ini"))));
+    m_dialogs = {};
+    m_shell = {};
+    m_desktop = m_appFolder->path() + QStringLiteral("/Desktop/");
+}
+
+// A pointer move over a control, as the window system reports it.
+static void hover(QWidget *widget, QPointF position = {})
+{
+    if (position.isNull())
+        position = QRectF(widget->rect()).center();
+    QMouseEvent move(QEvent::MouseMove, position, widget->mapToGlobal(position), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+Form1 &Form1Test::start(int roll)
+{
+    m_form.reset(new Form1({ m_dialogs, m_shell, *m_settings, m_appFolder->path(), [roll] { return roll; },
+                             [this] { return m_desktop; } }));
+    m_form->Form_Load();
+    m_form->show();
+    return *m_form;
+}
+
+void Form1Test::firstStartStoresItsDefaults()
+{
+    QFile sample(m_appFolder->filePath(QStringLiteral("Samples/book.djvu")));
+    QVERIFY(sample.open(QIODevice::WriteOnly));
+    sample.close();
+
+    Form1 &form = start();
+    QVERIFY(form.Option1->isChecked());
+    QVERIFY(!form.Option2->isChecked());
+    QVERIFY(form.Frame3->isEnabled());
+    QCOMPARE(form.Text1->text(), m_desktop);
+    QCOMPARE(m_settings->read(SettingsKey::Text1), m_desktop);
+    QVERIFY(!m_settings->read(SettingsKey::Snapshot).isEmpty());
+    QCOMPARE(form.windowTitle(), QStringLiteral("Quarvel"));
+    QCOMPARE(form.ListView1->headerItem()->text(0), QStringLiteral("DjVu File(s)"));
+    QCOMPARE(form.ListView1->header()->sectionSize(0), 487);
+    QCOMPARE(form.ProgressBar1->text(), QStringLiteral("Progress Bar"));
+    QVERIFY(m_dialogs.errorReports.isEmpty());
+}
+
+void Form1Test::storedOptionsAreRestored_data()
+{
+    QTest::addColumn<QString>("option1");
+    QTest::addColumn<QString>("option2");
+    QTest::addColumn<bool>("option1Selected");
+    QTest::addColumn<bool>("option2Selected");
+    QTest::newRow("results beside the sources") << "False" << "True" << false << true;
+    QTest::newRow("neither selected") << "False" << "False" << false << false;
+    QTest::newRow("numbers") << "-1" << "0" << true << false;
+}
+
+void Form1Test::storedOptionsAreRestored()
+{
+    QFETCH(QString, option1);
+    QFETCH(QString, option2);
+    QFETCH(bool, option1Selected);
+    QFETCH(bool, option2Selected);
+    m_settings->write(SettingsKey::Option1, option1);
+    m_settings->write(SettingsKey::Option2, option2);
+    m_settings->write(SettingsKey::Text1, QStringLiteral("/out/"));
+
+    Form1 &form = start();
+    QCOMPARE(form.Option1->isChecked(), option1Selected);
+    QCOMPARE(form.Option2->isChecked(), option2Selected);
+    QCOMPARE(form.Frame3->isEnabled(), option1Selected);
+    QCOMPARE(form.Text1->text(), QStringLiteral("/out/"));
+}
+
+void Form1Test::badBooleanIsReportedAndTheWindowStillOpens()
+{
+    m_settings->write(SettingsKey::Option1, QStringLiteral("Maybe"));
+    Form1 &form = start();
+    QCOMPARE(m_dialogs.errorReports.size(), 1);
+    QVERIFY(m_dialogs.errorReports.first().startsWith(
+        QStringLiteral("Type mismatch\r\nin Tessaline2021/08/31.Form1.Form_Load at line 138\r\r")));
+    QVERIFY(form.isVisible());
+    QVERIFY(form.Option1->isChecked()); // keeps the state it was created with
+    QVERIFY(form.Frame3->isEnabled());
+}
+
+void Form1Test::controlsStandWhereTheLayoutPutsThem()
+{
+    Form1 &form = start();
+    QCOMPARE(form.size(), QSize(536, 445));
+    QCOMPARE(form.ListView1->geometry(), QRect(8, 8, 520, 169));
+    QCOMPARE(form.PushButton4->geometry(), QRect(272, 183, 256, 27));
+    QCOMPARE(form.PushButton9->geometry(), QRect(400, 20, 40, 23));
+    QCOMPARE(form.PushButton9->parentWidget(), form.Frame3);
+    QCOMPARE(form.PushButton2->text(), QStringLiteral("Start Converting"));
+    QVERIFY(form.ListView1->toolTip().startsWith(QStringLiteral("Drag and drop files here.")));
+}
+
+void Form1Test::optionClicksStoreBothOptions()
+{
+    Form1 &form = start();
+    QTest::mouseClick(form.Option2, Qt::LeftButton);
+    QVERIFY(!form.Frame3->isEnabled());
+    QCOMPARE(m_settings->read(SettingsKey::Option1), QStringLiteral("False"));
+    QCOMPARE(m_settings->read(SettingsKey::Option2), QStringLiteral("True"));
+
+    QTest::mouseClick(form.Option1, Qt::LeftButton);
+    QVERIFY(form.Frame3->isEnabled());
+    QCOMPARE(m_settings->read(SettingsKey::Option1), QStringLiteral("True"));
+    QCOMPARE(m_settings->read(SettingsKey::Option2), QStringLiteral("False"));
+}
+
+void Form1Test::typingStoresEveryText()
+{
+    Form1 &form = start();
+    form.Text1->clear();
+    QTest::keyClicks(form.Text1, QStringLiteral("/o"));
+    QCOMPARE(m_settings->read(SettingsKey::Text1), QStringLiteral("/o"));
+    QTest::keyClick(form.Text1, Qt::Key_Backspace);
+    QCOMPARE(m_settings->read(SettingsKey::Text1), QStringLiteral("/"));
+}
+
+void Form1Test::browseForOutputFolder_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("text1");
+    QTest::addColumn<QString>("lastFolderDot");
+    QTest::newRow("cancel changes nothing") << QString() << QStringLiteral("/typed") << QStringLiteral("/before");
+    QTest::newRow("separator added") << QStringLiteral("/books/out") << QStringLiteral("/books/out/")
+                                     << QStringLiteral("/books/out");
+    QTest::newRow("root kept") << QStringLiteral("/") << QStringLiteral("/") << QStringLiteral("/");
+}
+
+void Form1Test::browseForOutputFolder()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, text1);
+    QFETCH(QString, lastFolderDot);
+    m_settings->write(SettingsKey::LastFolderDot, QStringLiteral("/before"));
+    Form1 &form = start();
+    form.Text1->setText(QStringLiteral("/typed"));
+    m_dialogs.browseAnswers.enqueue(answer);
+
+    QTest::mouseClick(form.PushButton9, Qt::LeftButton);
+    QCOMPARE(m_dialogs.browseStartFolders, QStringList { QStringLiteral("/before") });
+    QCOMPARE(form.Text1->text(), text1);
+    QCOMPARE(m_settings->read(SettingsKey::Text1), text1);
+    QCOMPARE(m_settings->read(SettingsKey::LastFolderDot), lastFolderDot);
+}
+
+void Form1Test::browseStartsWhereTheLastBrowseEndedAfterARestart()
+{
+    m_dialogs.browseAnswers.enqueue(QStringLiteral("/chosen"));
+    QTest::mouseClick(start().PushButton9, Qt::LeftButton);
+    m_form->Text1->setText(QStringLiteral("/typed/elsewhere/"));
+
+    QTest::mouseClick(start().PushButton9, Qt::LeftButton);
+    QCOMPARE(m_dialogs.browseStartFolders, QStringList({ QString(), QStringLiteral("/chosen") }));
+    QCOMPARE(m_form->Text1->text(), QStringLiteral("/typed/elsewhere/"));
+}
+
+void Form1Test::homePageOpensOnRollSeven_data()
+{
+    QTest::addColumn<int>("roll");
+    QTest::addColumn<int>("opened");
+    QTest::newRow("seven") << 7 << 1;
+    QTest::newRow("one") << 1 << 0;
+    QTest::newRow("hundred") << 100 << 0;
+}
+
+void Form1Test::homePageOpensOnRollSeven()
+{
+    QFETCH(int, roll);
+    QFETCH(int, opened);
+    start(roll);
+    QCOMPARE(m_shell.openedUrls.size(), opened);
+    if (opened)
+        QCOMPARE(m_shell.openedUrls.first(), SettingsDefault::HomePage);
+}
+
+void Form1Test::skinTurnsFramesToButtonFace()
+{
+    Form1 &plain = start();
+    QCOMPARE(plain.Frame2->palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(plain.Option1->palette().color(QPalette::Window), QColor(Qt::white));
+
+    QDir(m_appFolder->path()).mkdir(QStringLiteral("x"));
+    QFile skin(m_appFolder->filePath(QStringLiteral("x/o.cjs")));
+    QVERIFY(skin.open(QIODevice::WriteOnly));
+    skin.write("QPushButton { font-weight: bold; }");
+    skin.close();
+    Form1 &skinned = start();
+    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    QCOMPARE(skinned.Frame2->palette().color(QPalette::Window), buttonFace);
+    QCOMPARE(skinned.Option2->palette().color(QPalette::Window), buttonFace);
+    QVERIFY(!skinned.styleSheet().isEmpty());
+}
+
+void Form1Test::hourglassIsKeptWhileBusy()
+{
+    Form1 &form = start();
+    hover(form.PushButton1);
+    QCOMPARE(form.pointer(), Pointer::Custom);
+    hover(form.Frame2, QPointF(500, 110)); // the frame's own background, clear of its controls
+    QCOMPARE(form.pointer(), Pointer::Default);
+    hover(form.PushButton9);
+    hover(form.Frame3); // over the text box, which the frame only passes on
+    QCOMPARE(form.pointer(), Pointer::Custom);
+
+    form.setPointer(Pointer::Hourglass);
+    hover(form.PushButton7);
+    hover(form.Frame3, QPointF(450, 50));
+    QCOMPARE(form.pointer(), Pointer::Hourglass);
+    QCOMPARE(form.cursor().shape(), Qt::WaitCursor);
+}
+
+void Form1Test::clearListDoesNothingWhileBusy()
+{
+    Form1 &form = start();
+    form.ListView1->append(QStringLiteral("/a.djvu"));
+    form.setPointer(Pointer::Hourglass);
+    QTest::mouseClick(form.PushButton6, Qt::LeftButton);
+    QCOMPARE(form.ListView1->count(), 1);
+    form.setPointer(Pointer::Default);
+    QTest::mouseClick(form.PushButton6, Qt::LeftButton);
+    QCOMPARE(form.ListView1->count(), 0);
+}
+
+void Form1Test::addFilesAppendsTheChoice()
+{
+    Form1 &form = start();
+    m_dialogs.openFilesAnswers.enqueue(QStringLiteral("/books") + QChar(u'\0') + "a.djvu" + QChar(u'\0') + "b.djvu");
+    QTest::mouseClick(form.PushButton1, Qt::LeftButton);
+    m_dialogs.openFilesAnswers.enqueue(QStringLiteral("/books/a.djvu"));
+    QTest::mouseClick(form.PushButton1, Qt::LeftButton);
+    QCOMPARE(form.ListView1->count(), 3);
+    QCOMPARE(form.ListView1->itemText(1), QStringLiteral("/books/a.djvu"));
+    QCOMPARE(form.ListView1->itemText(3), QStringLiteral("/books/a.djvu"));
+}
+
+QTEST_MAIN(Form1Test)
+#include "test_form1.moc"
