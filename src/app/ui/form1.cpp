@@ -133,6 +133,7 @@ void Form1::createControls()
     Option2 = new QRadioButton(QStringLiteral("Save results in folder of original file"), Frame2);
     Option2->setObjectName(QStringLiteral("Option2"));
     Option2->setGeometry(twipsRect(240, 1410, 3615, 255));
+    Option1->raise(); // its caption reaches down over the inner frame's border
 
     PushButton2 = button(QStringLiteral("PushButton2"), QStringLiteral("Start Converting"), this,
                          twipsRect(120, 5640, 7800, 405));
