@@ -51,6 +51,16 @@ std::string componentFault(const std::string &component)
     return {};
 }
 
+std::string firstFault(const std::vector<std::string> &components)
+{
+    for (const std::string &component : components) {
+        const std::string fault = componentFault(component);
+        if (!fault.empty())
+            return fault;
+    }
+    return {};
+}
+
 EntryName refused(const std::string &reason)
 {
     EntryName name;
@@ -103,17 +113,18 @@ EntryName classifyEntryName(const std::string &stored, bool useFolderNames, bool
     name.components = splitPath(path);
     if (name.components.empty())
         return refused("no name left");
+    // Every component is checked after the space rule, so the one that
+    // flattening keeps is too, and a name that climbs out is refused even
+    // when dropping its folders would defuse it.
+    const std::string fault = firstFault(name.components);
+    if (!fault.empty())
+        return refused(fault);
     if (!useFolderNames) {
         if (isFolder) {
             name.kind = EntryName::Kind::Skipped;
             return name;
         }
         name.components.erase(name.components.begin(), name.components.end() - 1);
-    }
-    for (const std::string &component : name.components) {
-        const std::string fault = componentFault(component);
-        if (!fault.empty())
-            return refused(fault);
     }
     return name;
 }

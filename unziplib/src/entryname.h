@@ -4,8 +4,9 @@
 #include <vector>
 
 // Where an archive entry may land under the target folder. Archive names are
-// outside input: every rule that changes a name runs first, and the result is
-// checked last, so no option can turn a harmless name into a traversal.
+// outside input: they are checked after every rule that changes them, so no
+// option can turn a name into a traversal, and a name that would climb out
+// is refused whatever the options.
 struct EntryName {
     enum class Kind { File, Folder, Skipped, Refused };
 
