@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 namespace DjVuFixtures {
 namespace {
@@ -201,6 +202,28 @@ QString makeBitonalDjVu(const QString &dir, int pages, const QString &name)
 QString makeColourDjVu(const QString &dir, int pages, const QString &name)
 {
     return makeMultiPageDjVu(dir, pagesOf(PageKind::Colour, pages), name);
+}
+
+QString makeDjVuWithBrokenPage(const QString &dir, int pages, int brokenPage, const QString &name)
+{
+    const QString path = makeBitonalDjVu(dir, pages, name);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadWrite))
+        return {};
+    QByteArray data = file.readAll();
+    // The n-th "Sjbz" chunk holds page n's bitonal picture; its first bytes
+    // (the picture's size) stay readable so the page still announces itself.
+    qsizetype at = -1;
+    for (int page = 0; page < brokenPage; ++page) {
+        at = data.indexOf("Sjbz", at + 1);
+        if (at < 0)
+            return {};
+    }
+    const qsizetype length = qFromBigEndian<quint32>(data.constData() + at + 4);
+    for (qsizetype i = at + 12; i < at + 8 + length; ++i)
+        data[i] = char(i * 37);
+    file.seek(0);
+    return file.write(data) == data.size() ? path : QString();
 }
 
 bool djvuToolsAvailable()

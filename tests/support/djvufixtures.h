@@ -25,6 +25,10 @@ QString makeMultiPageDjVu(const QString &dir, const QList<FixturePage> &pages, c
 QString makeBitonalDjVu(const QString &dir, int pages, const QString &name = "bitonal");
 QString makeColourDjVu(const QString &dir, int pages, const QString &name = "colour");
 
+// A bitonal document whose page brokenPage (1-based) has its picture data
+// overwritten: the document opens, that page cannot be decoded.
+QString makeDjVuWithBrokenPage(const QString &dir, int pages, int brokenPage, const QString &name = "brokenpage");
+
 // Pages of one kind and one size, for building page lists quickly.
 QList<FixturePage> pagesOf(PageKind kind, int count, int width = 600, int height = 800, int dpi = 300);
 

@@ -26,13 +26,24 @@ void setError(char *error, size_t errorSize, const std::string &text)
         std::snprintf(error, errorSize, "%s", text.c_str());
 }
 
+// The decoder's messages may span lines; the converter's reason is one line.
+std::string oneLine(const char *text)
+{
+    std::string line(text);
+    for (char &c : line) {
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    }
+    return line;
+}
+
 // The decoder reports trouble as messages on the context; keep the first one
 // as the reason we give.
 void drainMessages(DjvuPluginDocument *document)
 {
     while (const ddjvu_message_t *message = ddjvu_message_peek(document->context)) {
         if (message->m_any.tag == DDJVU_ERROR && document->lastError.empty() && message->m_error.message)
-            document->lastError = message->m_error.message;
+            document->lastError = oneLine(message->m_error.message);
         ddjvu_message_pop(document->context);
     }
 }
@@ -57,9 +68,6 @@ ddjvu_format_t *createFormat(int pixels)
 {
     ddjvu_format_t *format = nullptr;
     switch (pixels) {
-    case DJVU_PIXELS_BITONAL:
-        format = ddjvu_format_create(DDJVU_FORMAT_MSBTOLSB, 0, nullptr);
-        break;
     case DJVU_PIXELS_GREY8:
         format = ddjvu_format_create(DDJVU_FORMAT_GREY8, 0, nullptr);
         break;

@@ -27,9 +27,8 @@ typedef struct DjvuPluginPage DjvuPluginPage;
 enum DjvuPageKind { DJVU_PAGE_BITONAL = 1, DJVU_PAGE_PICTURE = 2 };
 
 /* Pixel layouts the plug-in renders into; rows go top to bottom.
-   BITONAL: one bit a pixel, most significant bit first, 1 is black.
    GREY8: one byte a pixel, 0 is black. RGB24: red, green, blue bytes. */
-enum DjvuPixels { DJVU_PIXELS_BITONAL = 1, DJVU_PIXELS_GREY8 = 2, DJVU_PIXELS_RGB24 = 3 };
+enum DjvuPixels { DJVU_PIXELS_GREY8 = 2, DJVU_PIXELS_RGB24 = 3 };
 
 typedef struct DjvuPageInfo {
     int width;

@@ -52,9 +52,7 @@ void convert(const CommandLine &commandLine)
     const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, pageCount);
     TiffBookWriter writer(commandLine.target, pageCount);
     ParallelPages pages(plugin, commandLine.source, pageCount, threads);
-    pages.run([&writer](const RenderedPage &page, PageEncoding::Compression compression) {
-        writer.writePage(page, compression);
-    });
+    pages.run([&writer](const RenderedPage &page) { writer.writePage(page); });
     writer.commit();
 }
 

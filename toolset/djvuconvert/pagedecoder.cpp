@@ -1,20 +1,13 @@
 #include "pagedecoder.h"
 
 #include "converterror.h"
+#include "pageencoding.h"
 
 namespace {
 
 int pluginPixels(RenderedPage::Pixels pixels)
 {
-    switch (pixels) {
-    case RenderedPage::Pixels::Bitonal:
-        return DJVU_PIXELS_BITONAL;
-    case RenderedPage::Pixels::Grey8:
-        return DJVU_PIXELS_GREY8;
-    case RenderedPage::Pixels::Rgb24:
-        return DJVU_PIXELS_RGB24;
-    }
-    return 0;
+    return pixels == RenderedPage::Pixels::Rgb24 ? DJVU_PIXELS_RGB24 : DJVU_PIXELS_GREY8;
 }
 
 } // namespace
@@ -38,19 +31,19 @@ int PageDecoder::pageCount() const
     return m_plugin.pageCount(m_document);
 }
 
-RenderedPage PageDecoder::render(int pageIndex, PageEncoding *encoding)
+RenderedPage PageDecoder::render(int pageIndex)
 {
     char error[512] = {};
     DjvuPageInfo info {};
     DjvuPluginPage *page = m_plugin.openPage(m_document, pageIndex, &info, error, sizeof error);
     if (!page)
         throw ConvertError(error);
-    *encoding = chooseEncoding(info.kind, info.width, info.height, info.dpi);
+    const PageEncoding encoding = chooseEncoding(info.kind, info.width, info.height, info.dpi);
     RenderedPage rendered;
-    rendered.width = encoding->width;
-    rendered.height = encoding->height;
-    rendered.dpi = encoding->dpi;
-    rendered.pixels = encoding->pixels;
+    rendered.width = encoding.width;
+    rendered.height = encoding.height;
+    rendered.dpi = encoding.dpi;
+    rendered.pixels = encoding.pixels;
     rendered.data.resize(size_t(rendered.rowBytes()) * size_t(rendered.height));
     const int ok = m_plugin.renderPage(page, pluginPixels(rendered.pixels), rendered.width, rendered.height,
         rendered.data.data(), size_t(rendered.rowBytes()), error, sizeof error);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "pageencoding.h"
 #include "pluginlibrary.h"
 #include "renderedpage.h"
 
@@ -19,7 +18,7 @@ public:
     int pageCount() const;
 
     // Throws ConvertError when the page cannot be decoded.
-    RenderedPage render(int pageIndex, PageEncoding *encoding);
+    RenderedPage render(int pageIndex);
 
 private:
     const PluginLibrary &m_plugin;

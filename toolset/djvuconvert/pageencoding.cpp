@@ -1,44 +1,52 @@
 #include "pageencoding.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
-int envInt(const char *name, int fallback)
+// calibre's MOBI output fits every page picture into this box (measured: a
+// 2550x3300 page comes out as 1650x2135, 3000x4000 as 1650x2200, 1000x5000 as
+// 440x2200, 1200x1600 unchanged). Rendering pages at that size up front gives
+// the book the stock chain's picture sizes while every step after us handles
+// less than half the pixels of a 300 dpi scan.
+constexpr int kMaxWidth = 1650;
+constexpr int kMaxHeight = 2200;
+
+// The same fitting as calibre's, with its rounding down, so that calibre
+// leaves our pages at the size we give them.
+void fitIntoBox(int *width, int *height)
 {
-    const char *value = std::getenv(name);
-    return value ? std::atoi(value) : fallback;
+    if (*height > kMaxHeight) {
+        *width = int(std::floor(double(kMaxHeight) / *height * *width));
+        *height = kMaxHeight;
+    }
+    if (*width > kMaxWidth) {
+        *height = int(std::floor(double(kMaxWidth) / *width * *height));
+        *width = kMaxWidth;
+    }
+    if (*height > kMaxHeight) {
+        *width = int(std::floor(double(kMaxHeight) / *height * *width));
+        *height = kMaxHeight;
+    }
+    *width = std::max(1, *width);
+    *height = std::max(1, *height);
 }
 
 } // namespace
 
+// Every page goes out as a baseline JPEG: tiff2pdf copies JPEG strips into the
+// PDF as they are, pdftohtml hands them to calibre as JPEG files, and calibre
+// converts them without the slow PNG round trip that bitonal (Group 4) or
+// deflated pages take. Bitonal pages become 8-bit grey, which also keeps the
+// smoothing of the scaled-down strokes.
 PageEncoding chooseEncoding(int kind, int width, int height, int dpi)
 {
     PageEncoding encoding;
-    const bool bitonal = kind == 1;
-    const int mode = envInt(bitonal ? "DJVC_BITONAL" : "DJVC_PICTURE", bitonal ? 0 : 0);
-    const int maxSide = envInt("DJVC_MAXSIDE", 0);
-    double scale = 1.0;
-    if (maxSide > 0 && std::max(width, height) > maxSide)
-        scale = double(maxSide) / std::max(width, height);
-    encoding.width = std::max(1, int(std::lround(width * scale)));
-    encoding.height = std::max(1, int(std::lround(height * scale)));
-    encoding.dpi = std::max(1, int(std::lround(dpi * scale)));
-    switch (mode) {
-    case 0:
-        encoding.pixels = bitonal ? RenderedPage::Pixels::Bitonal : RenderedPage::Pixels::Rgb24;
-        encoding.compression = bitonal ? PageEncoding::Compression::Group4 : PageEncoding::Compression::Deflate;
-        break;
-    case 1:
-        encoding.pixels = bitonal ? RenderedPage::Pixels::Grey8 : RenderedPage::Pixels::Rgb24;
-        encoding.compression = PageEncoding::Compression::Jpeg;
-        break;
-    case 2:
-        encoding.pixels = bitonal ? RenderedPage::Pixels::Grey8 : RenderedPage::Pixels::Rgb24;
-        encoding.compression = PageEncoding::Compression::Deflate;
-        break;
-    }
+    encoding.width = width;
+    encoding.height = height;
+    fitIntoBox(&encoding.width, &encoding.height);
+    encoding.dpi = std::max(1, int(std::lround(double(dpi) * encoding.width / width)));
+    encoding.pixels = kind == 1 ? RenderedPage::Pixels::Grey8 : RenderedPage::Pixels::Rgb24;
     return encoding;
 }
 

@@ -4,13 +4,10 @@
 
 #include <string>
 
-// How a page goes into the TIFF: pixel layout, size and compression, chosen
-// from what the page is made of.
+// How a page is rendered for the TIFF: pixel layout and size, chosen from
+// what the page is made of and how large it is.
 struct PageEncoding {
-    enum class Compression { Group4, Jpeg, Deflate };
-
-    RenderedPage::Pixels pixels = RenderedPage::Pixels::Bitonal;
-    Compression compression = Compression::Group4;
+    RenderedPage::Pixels pixels = RenderedPage::Pixels::Grey8;
     int width = 0;
     int height = 0;
     int dpi = 0;

@@ -40,10 +40,9 @@ void ParallelPages::work()
         PageDecoder decoder(m_plugin, m_sourcePath);
         int pageIndex = 0;
         while (takePage(&pageIndex)) {
-            PageEncoding encoding;
-            RenderedPage page = decoder.render(pageIndex, &encoding);
+            RenderedPage page = decoder.render(pageIndex);
             std::lock_guard lock(m_mutex);
-            m_done.emplace(pageIndex, Done { std::move(page), encoding.compression });
+            m_done.emplace(pageIndex, std::move(page));
             m_changed.notify_all();
         }
     } catch (const std::exception &error) {
@@ -58,7 +57,7 @@ void ParallelPages::run(const Consumer &consume)
         workers.emplace_back([this] { work(); });
     try {
         while (m_nextToWrite < m_pageCount) {
-            Done next;
+            RenderedPage next;
             {
                 std::unique_lock lock(m_mutex);
                 m_changed.wait(lock, [this] { return !m_failure.empty() || m_done.contains(m_nextToWrite); });
@@ -66,7 +65,7 @@ void ParallelPages::run(const Consumer &consume)
                     throw ConvertError(m_failure);
                 next = std::move(m_done.extract(m_nextToWrite).mapped());
             }
-            consume(next.page, next.compression);
+            consume(next);
             std::lock_guard lock(m_mutex);
             ++m_nextToWrite;
             m_changed.notify_all();

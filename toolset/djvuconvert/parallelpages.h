@@ -1,6 +1,5 @@
 #pragma once
 
-#include "pageencoding.h"
 #include "pluginlibrary.h"
 #include "renderedpage.h"
 
@@ -16,7 +15,7 @@
 // long books.
 class ParallelPages {
 public:
-    using Consumer = std::function<void(const RenderedPage &, PageEncoding::Compression)>;
+    using Consumer = std::function<void(const RenderedPage &)>;
 
     ParallelPages(const PluginLibrary &plugin, std::string sourcePath, int pageCount, int threads);
 
@@ -25,11 +24,6 @@ public:
     void run(const Consumer &consume);
 
 private:
-    struct Done {
-        RenderedPage page;
-        PageEncoding::Compression compression;
-    };
-
     void work();
     bool takePage(int *pageIndex);
     void fail(const std::string &reason);
@@ -41,7 +35,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::map<int, Done> m_done;
+    std::map<int, RenderedPage> m_done;
     int m_nextToDecode = 0;
     int m_nextToWrite = 0;
     std::string m_failure;

@@ -4,7 +4,6 @@
 
 #include <tiffio.h>
 
-#include <cstdlib>
 #include <system_error>
 
 #ifdef _WIN32
@@ -16,11 +15,9 @@
 
 namespace {
 
-int envInt(const char *name, int fallback)
-{
-    const char *value = std::getenv(name);
-    return value ? std::atoi(value) : fallback;
-}
+// Final quality too: calibre keeps JPEG pictures of a MOBI-sized page as
+// they are.
+constexpr int kJpegQuality = 85;
 
 } // namespace
 
@@ -51,7 +48,7 @@ TiffBookWriter::~TiffBookWriter()
     }
 }
 
-void TiffBookWriter::setPageTags(const RenderedPage &page, PageEncoding::Compression compression)
+void TiffBookWriter::setPageTags(const RenderedPage &page)
 {
     TIFFSetField(m_tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
     TIFFSetField(m_tiff, TIFFTAG_PAGENUMBER, uint16_t(m_written), uint16_t(m_pageCount));
@@ -64,33 +61,26 @@ void TiffBookWriter::setPageTags(const RenderedPage &page, PageEncoding::Compres
     TIFFSetField(m_tiff, TIFFTAG_YRESOLUTION, float(page.dpi));
     const bool colour = page.pixels == RenderedPage::Pixels::Rgb24;
     TIFFSetField(m_tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(colour ? 3 : 1));
-    TIFFSetField(m_tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(page.pixels == RenderedPage::Pixels::Bitonal ? 1 : 8));
-    switch (compression) {
-    case PageEncoding::Compression::Group4:
-        TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-        TIFFSetField(m_tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-        break;
-    case PageEncoding::Compression::Jpeg:
-        TIFFSetField(m_tiff, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
-        TIFFSetField(m_tiff, TIFFTAG_JPEGQUALITY, envInt("DJVC_QUALITY", 75));
-        if (colour) {
-            TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
-            TIFFSetField(m_tiff, TIFFTAG_YCBCRSUBSAMPLING, uint16_t(2), uint16_t(2));
-            TIFFSetField(m_tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
-        } else {
-            TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-        }
-        break;
-    case PageEncoding::Compression::Deflate:
-        TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC, colour ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
-        TIFFSetField(m_tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-        break;
+    TIFFSetField(m_tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(m_tiff, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+    TIFFSetField(m_tiff, TIFFTAG_JPEGQUALITY, kJpegQuality);
+    // One whole JPEG stream per page, with its own tables: tiff2pdf mangles
+    // abbreviated streams with shared JPEGTables (a second start-of-image
+    // marker), and calibre then drops those pages without failing.
+    TIFFSetField(m_tiff, TIFFTAG_JPEGTABLESMODE, 0);
+    if (colour) {
+        // YCbCr like any JPEG file, so PDF readers take the colours right.
+        TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+        TIFFSetField(m_tiff, TIFFTAG_YCBCRSUBSAMPLING, uint16_t(2), uint16_t(2));
+        TIFFSetField(m_tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    } else {
+        TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
     }
 }
 
-void TiffBookWriter::writePage(const RenderedPage &page, PageEncoding::Compression compression)
+void TiffBookWriter::writePage(const RenderedPage &page)
 {
-    setPageTags(page, compression);
+    setPageTags(page);
     const tmsize_t size = tmsize_t(page.rowBytes()) * page.height;
     if (TIFFWriteEncodedStrip(m_tiff, 0, const_cast<unsigned char *>(page.data.data()), size) < 0
         || !TIFFWriteDirectory(m_tiff))

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "pageencoding.h"
 #include "renderedpage.h"
 
 #include <filesystem>
@@ -19,11 +18,11 @@ public:
     TiffBookWriter(const TiffBookWriter &) = delete;
     TiffBookWriter &operator=(const TiffBookWriter &) = delete;
 
-    void writePage(const RenderedPage &page, PageEncoding::Compression compression);
+    void writePage(const RenderedPage &page);
     void commit();
 
 private:
-    void setPageTags(const RenderedPage &page, PageEncoding::Compression compression);
+    void setPageTags(const RenderedPage &page);
 
     std::filesystem::path m_target;
     std::filesystem::path m_temporary;
