@@ -1,13 +1,50 @@
 #include "input/ui/filelistview.h"
 
+#include "app/ui/cursorfile.h"
+#include "app/windowpointer.h"
+#include "input/droppedpaths.h"
+#include "platform/paths.h"
 #include "platform/runtimeerror.h"
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+
+namespace {
+// The local files of dropped data, in the order of the drop. Paths are
+// taken in the platform's own form, as the file manager would hand them.
+QStringList droppedPaths(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            paths.append(QDir::toNativeSeparators(url.toLocalFile()));
+    }
+    return paths;
+}
+} // namespace
 
 FileListView::FileListView(QWidget *parent)
     : QTreeWidget(parent)
+    , m_applicationFolder(applicationFolder())
 {
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setColumnCount(1);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Rows move by the item drag below, never by a drag-and-drop of their
+    // own; only drops from outside are taken.
+    setDragEnabled(false);
+    setAcceptDrops(true);
+    setDropIndicatorShown(false);
+    setAutoScroll(false);
+    setMouseTracking(true);
 }
 
 int FileListView::count() const
@@ -26,4 +63,144 @@ void FileListView::append(const QString &path)
 {
     auto *item = new QTreeWidgetItem(this);
     item->setText(0, path);
+}
+
+void FileListView::setWindowPointer(WindowPointer *pointer)
+{
+    m_windowPointer = pointer;
+}
+
+void FileListView::setErrorReporter(ErrorReporter *reporter)
+{
+    m_errorReporter = reporter;
+}
+
+void FileListView::setApplicationFolder(const QString &folder)
+{
+    m_applicationFolder = folder;
+}
+
+void FileListView::ClearList()
+{
+    if (!isBusy())
+        clear();
+}
+
+void FileListView::removeSelectedItem()
+{
+    if (isBusy() || count() == 0)
+        return;
+    const QList<QTreeWidgetItem *> selected = selectedItems();
+    if (!selected.isEmpty())
+        delete takeTopLevelItem(indexOfTopLevelItem(selected.first()));
+}
+
+void FileListView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete) {
+        removeSelectedItem();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void FileListView::mouseDoubleClickEvent(QMouseEvent *)
+{
+    removeSelectedItem();
+}
+
+void FileListView::mousePressEvent(QMouseEvent *event)
+{
+    ListButtonDown = true;
+    QTreeWidget::mousePressEvent(event);
+    if (itemAt(event->position().toPoint()))
+        startItemDrag();
+}
+
+void FileListView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_windowPointer && !m_windowPointer->isBusy())
+        m_windowPointer->setPointer(Pointer::Default);
+    if (!ListButtonDown) {
+        QTreeWidget::mouseMoveEvent(event);
+        return;
+    }
+    dragStep(event->position().toPoint());
+}
+
+void FileListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    ListButtonDown = false;
+    setCursor(Qt::ArrowCursor);
+    QTreeWidget::mouseReleaseEvent(event);
+}
+
+void FileListView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (droppedPaths(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void FileListView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (droppedPaths(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void FileListView::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = droppedPaths(event->mimeData());
+    if (paths.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    Q_ASSERT_X(m_errorReporter, "FileListView::dropEvent", "setErrorReporter() was not called");
+    // Accepted before the scan, which yields to the event loop: the event is
+    // not touched again after that.
+    event->acceptProposedAction();
+    AppendDroppedPaths(*this, paths, *m_errorReporter);
+}
+
+bool FileListView::isBusy() const
+{
+    return m_windowPointer && m_windowPointer->isBusy();
+}
+
+// A missing or unreadable icon leaves the pointer as it is; the drag works
+// the same without it.
+void FileListView::startItemDrag()
+{
+    if (const std::optional<QCursor> cursor = loadCursorFile(m_applicationFolder + QStringLiteral("/drag.ico")))
+        setCursor(*cursor);
+    const QList<QTreeWidgetItem *> selected = selectedItems();
+    DragItem = selected.isEmpty() ? QPersistentModelIndex() : QPersistentModelIndex(indexFromItem(selected.first()));
+}
+
+void FileListView::dragStep(const QPoint &position)
+{
+    QTreeWidgetItem *HoverItem = itemAt(position);
+    QTreeWidgetItem *dragged = DragItem.isValid() ? itemFromIndex(DragItem) : nullptr;
+    if (!dragged || !HoverItem || dragged->text(0) == HoverItem->text(0))
+        return;
+    const QString draggedText = dragged->text(0);
+    dragged->setText(0, HoverItem->text(0));
+    HoverItem->setText(0, draggedText);
+    setCurrentItem(HoverItem);
+    DragItem = QPersistentModelIndex(indexFromItem(HoverItem));
+    scrollNearEdge(indexOfTopLevelItem(HoverItem), position.y());
+}
+
+// Within one row of the visible area's top or bottom edge, the neighbouring
+// row is scrolled into view so the drag can go on past the edge.
+void FileListView::scrollNearEdge(int hoverRow, int y)
+{
+    const int rowHeight = visualItemRect(topLevelItem(hoverRow)).height();
+    if (y < rowHeight && hoverRow >= 1)
+        scrollToItem(topLevelItem(hoverRow - 1));
+    else if (y > viewport()->height() - rowHeight && hoverRow + 1 < count())
+        scrollToItem(topLevelItem(hoverRow + 1));
 }

@@ -1,0 +1,22 @@
+#include "input/droppedpaths.h"
+
+#include "input/filelist.h"
+#include "input/folderfiles.h"
+#include "input/getsubdirectories.h"
+#include "platform/fileattributes.h"
+#include "platform/paths.h"
+
+void AppendDroppedPaths(FileList &list, const QStringList &paths, ErrorReporter &reporter)
+{
+    for (const QString &path : paths) {
+        const bool found = PathExists(path);
+        const bool isFolder = FolderExists(path);
+        if (found && isFolder) {
+            QStringList folders { path + pathSeparator() };
+            GetSubDirectories2016(folders, true, reporter);
+            AppendFolderFiles(list, folders, QStringLiteral("*.*"));
+        } else {
+            list.append(path);
+        }
+    }
+}

@@ -1,0 +1,167 @@
+#include "app/errorreport.h"
+#include "input/ui/filelistview.h"
+#include "support/scripteddialogs.h"
+#include "support/treefixture.h"
+
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+QMimeData *fileData(const QStringList &paths)
+{
+    auto *data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data->setUrls(urls);
+    return data;
+}
+
+QMimeData *textData()
+{
+    auto *data = new QMimeData;
+    data->setText(QStringLiteral("/tmp/some/file.djvu"));
+    return data;
+}
+
+QMimeData *webData()
+{
+    auto *data = new QMimeData;
+    data->setUrls({ QUrl(QStringLiteral("https://example.org/book.djvu")) });
+    return data;
+}
+
+QStringList sorted(QStringList items)
+{
+    items.sort();
+    return items;
+}
+} // namespace
+
+class TestDragDrop : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void refusesDataWithoutFiles_data();
+    void refusesDataWithoutFiles();
+    void filesAreListedExactlyAsDropped();
+    void folderListsEveryTypeInItsTree();
+    void twoFoldersEachListedOnce();
+    void folderAndFileInDropOrder();
+
+private:
+    // Sends a drag over the list and then the drop; answers whether the drag
+    // was accepted.
+    bool dragAndDrop(QMimeData *data);
+    QStringList items() const;
+
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<ErrorReporter> m_reporter;
+    std::unique_ptr<FileListView> m_view;
+};
+
+void TestDragDrop::init()
+{
+    m_reporter = std::make_unique<ErrorReporter>(m_dialogs, QStringLiteral("support@example.org"));
+    m_view = std::make_unique<FileListView>();
+    m_view->setErrorReporter(m_reporter.get());
+    m_view->resize(400, 200);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+}
+
+void TestDragDrop::cleanup()
+{
+    m_view.reset();
+    QVERIFY(m_dialogs.errorReports.isEmpty());
+}
+
+bool TestDragDrop::dragAndDrop(QMimeData *data)
+{
+    const std::unique_ptr<QMimeData> owned(data);
+    const QPointF at(20, 20);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QCoreApplication::sendEvent(m_view->viewport(), &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    move.setAccepted(false);
+    QCoreApplication::sendEvent(m_view->viewport(), &move);
+    if (enter.isAccepted() != move.isAccepted())
+        qFatal("drag enter and drag move disagree");
+    // The drop itself arrives even when refused, to prove it changes nothing.
+    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_view->viewport(), &drop);
+    return enter.isAccepted();
+}
+
+QStringList TestDragDrop::items() const
+{
+    QStringList texts;
+    for (int position = 1; position <= m_view->count(); ++position)
+        texts << m_view->itemText(position);
+    return texts;
+}
+
+void TestDragDrop::refusesDataWithoutFiles_data()
+{
+    QTest::addColumn<QMimeData *>("data");
+    QTest::newRow("text") << textData();
+    QTest::newRow("web address") << webData();
+    QTest::newRow("empty") << new QMimeData;
+}
+
+void TestDragDrop::refusesDataWithoutFiles()
+{
+    QFETCH(QMimeData *, data);
+    m_view->append("kept");
+    QVERIFY(!dragAndDrop(data));
+    QCOMPARE(items(), QStringList { "kept" });
+}
+
+void TestDragDrop::filesAreListedExactlyAsDropped()
+{
+    TreeFixture tree;
+    const QString book = tree.addFile("b.djvu");
+    const QString text = tree.addFile("notes.txt");
+    const QString hidden = tree.addFile("~lock.djvu");
+    const QString missing = tree.path("gone.djvu");
+    m_view->append(book);
+    QVERIFY(dragAndDrop(fileData({ text, book, hidden, missing })));
+    QCOMPARE(items(), (QStringList { book, text, book, hidden, missing }));
+}
+
+void TestDragDrop::folderListsEveryTypeInItsTree()
+{
+    TreeFixture tree;
+    tree.addFiles({ "top/a.djvu", "top/README", "top/~tmp.doc", "top/.cache", "top/sub/b.txt", "top/sub/deeper/c.PDF",
+        "top/bad\tname/d.djvu" });
+    QVERIFY(dragAndDrop(fileData({ tree.path("top") })));
+    const QStringList listed = items();
+    QCOMPARE(sorted(listed),
+        (QStringList { tree.path("top/README"), tree.path("top/a.djvu"), tree.path("top/sub/b.txt"),
+            tree.path("top/sub/deeper/c.PDF") }));
+    QCOMPARE(listed.last(), tree.path("top/sub/deeper/c.PDF"));
+}
+
+void TestDragDrop::twoFoldersEachListedOnce()
+{
+    TreeFixture tree;
+    tree.addFiles({ "one/a.djvu", "one/inner/b.djvu", "two/c.djvu", "two/inner/d.djvu" });
+    QVERIFY(dragAndDrop(fileData({ tree.path("two"), tree.path("one") })));
+    QCOMPARE(items(),
+        (QStringList { tree.path("two/c.djvu"), tree.path("two/inner/d.djvu"), tree.path("one/a.djvu"),
+            tree.path("one/inner/b.djvu") }));
+}
+
+void TestDragDrop::folderAndFileInDropOrder()
+{
+    TreeFixture tree;
+    tree.addFiles({ "folder/a.djvu", "single.djvu" });
+    QVERIFY(dragAndDrop(fileData({ tree.path("single.djvu"), tree.path("folder"), tree.path("single.djvu") })));
+    QCOMPARE(items(), (QStringList { tree.path("single.djvu"), tree.path("folder/a.djvu"), tree.path("single.djvu") }));
+}
+
+QTEST_MAIN(TestDragDrop)
+#include "test_dragdrop.moc"
