@@ -85,4 +85,17 @@ bool understateSize(const QString &path, const QString &entryName, quint32 decla
     return writeAll(path, bytes);
 }
 
+bool renameEntry(const QString &path, const QString &entryName, const QString &newName)
+{
+    QByteArray bytes = readAll(path);
+    const QByteArray name = newName.toUtf8();
+    const qsizetype central = centralHeader(bytes, entryName.toUtf8());
+    if (central < 0 || name.size() != entryName.toUtf8().size())
+        return false;
+    const qsizetype local = read32(bytes, central + 42);
+    bytes.replace(central + CentralHeaderSize, name.size(), name);
+    bytes.replace(local + LocalHeaderSize, name.size(), name);
+    return writeAll(path, bytes);
+}
+
 } // namespace ZipBytes

@@ -18,4 +18,9 @@ bool corruptData(const QString &path, const QString &entryName);
 // local and its central header.
 bool understateSize(const QString &path, const QString &entryName, quint32 declaredSize);
 
+// Renames an entry in both its headers; the new name must be as long as the
+// old one. Gives archives with repeated names, which archivers refuse to
+// write.
+bool renameEntry(const QString &path, const QString &entryName, const QString &newName);
+
 } // namespace ZipBytes
