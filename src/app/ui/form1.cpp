@@ -6,6 +6,7 @@
 #include "app/settingsstore.h"
 #include "app/ui/cursorfile.h"
 #include "app/ui/textprogressbar.h"
+#include "input/addallcommand.h"
 #include "input/addfilescommand.h"
 #include "input/ui/filelistview.h"
 #include "platform/dialogs.h"
@@ -96,6 +97,8 @@ void Form1::createControls()
     // The column keeps its own width, so dragging its edge out of the window reveals long paths.
     ListView1->header()->setStretchLastSection(false);
     ListView1->setWindowPointer(this);
+    ListView1->setErrorReporter(&m_reporter);
+    ListView1->setApplicationFolder(m_services.applicationFolder);
 
     ProgressBar1 = new TextProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -264,19 +267,24 @@ void Form1::PushButton1_Click()
 
 void Form1::PushButton2_Click()
 {
+    m_conversionRun.run();
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    m_conversionRun.cancel();
+    QWidget::closeEvent(event);
 }
 
 void Form1::PushButton4_Click()
 {
+    AddAllDjVuFiles(*ListView1, m_services.dialogs, m_services.settings, *this, m_reporter);
 }
 
 void Form1::PushButton6_Click()
 {
     ErrorTrap trap(m_reporter, TrapLocation::PushButton6);
-    trap.step(100, [&] {
-        if (!isBusy())
-            ListView1->clear();
-    });
+    trap.step(100, [&] { ListView1->ClearList(); });
 }
 
 void Form1::PushButton7_Click()
