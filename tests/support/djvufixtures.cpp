@@ -235,28 +235,43 @@ bool djvuToolsAvailable()
     return true;
 }
 
+namespace {
+
+    QByteArray renderWithDdjvu(const QString &djvuPath, int page, int width, int height, int channels)
+    {
+        QTemporaryDir work;
+        const QString format = channels == 3 ? QStringLiteral("ppm") : QStringLiteral("pgm");
+        const QString image = work.path() + QStringLiteral("/page.") + format;
+        const QStringList arguments { QStringLiteral("-format=") + format, QStringLiteral("-page=%1").arg(page),
+            QStringLiteral("-size=%1x%2").arg(width).arg(height), QStringLiteral("-aspect=no"), djvuPath, image };
+        QFile file(image);
+        if (!runTool(QStringLiteral("ddjvu"), arguments) || !file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray data = file.readAll();
+        // Header: magic, width, height, maxval, each followed by one white space.
+        int fields = 0;
+        qsizetype at = 0;
+        while (fields < 4 && at < data.size()) {
+            while (at < data.size() && QChar(data[at]).isSpace())
+                ++at;
+            while (at < data.size() && !QChar(data[at]).isSpace())
+                ++at;
+            ++fields;
+        }
+        const QByteArray pixels = data.mid(at + 1);
+        return pixels.size() == qsizetype(width) * height * channels ? pixels : QByteArray();
+    }
+
+} // namespace
+
 QByteArray renderGreyWithDdjvu(const QString &djvuPath, int page, int width, int height)
 {
-    QTemporaryDir work;
-    const QString pgm = work.path() + QStringLiteral("/page.pgm");
-    const QStringList arguments { QStringLiteral("-format=pgm"), QStringLiteral("-page=%1").arg(page),
-        QStringLiteral("-size=%1x%2").arg(width).arg(height), djvuPath, pgm };
-    QFile file(pgm);
-    if (!runTool(QStringLiteral("ddjvu"), arguments) || !file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray data = file.readAll();
-    // Header: "P5", width, height, maxval, each followed by one white space.
-    int fields = 0;
-    int at = 0;
-    while (fields < 4 && at < data.size()) {
-        while (at < data.size() && QChar(data[at]).isSpace())
-            ++at;
-        while (at < data.size() && !QChar(data[at]).isSpace())
-            ++at;
-        ++fields;
-    }
-    const QByteArray pixels = data.mid(at + 1);
-    return pixels.size() == qsizetype(width) * height ? pixels : QByteArray();
+    return renderWithDdjvu(djvuPath, page, width, height, 1);
+}
+
+QByteArray renderRgbWithDdjvu(const QString &djvuPath, int page, int width, int height)
+{
+    return renderWithDdjvu(djvuPath, page, width, height, 3);
 }
 
 } // namespace DjVuFixtures

@@ -35,9 +35,10 @@ QList<FixturePage> pagesOf(PageKind kind, int count, int width = 600, int height
 // True when cjb2, c44, djvm and ddjvu can be started; tests skip otherwise.
 bool djvuToolsAvailable();
 
-// DjVuLibre's own rendering of one page (1-based) at the given size, as
-// 8-bit grey rows (width * height bytes), for comparing other renderings
-// against. Empty on failure.
+// DjVuLibre's own rendering of one page (1-based) stretched to exactly the
+// given size, for comparing other renderings against: 8-bit grey rows
+// (width * height bytes) or RGB rows (3 bytes a pixel). Empty on failure.
 QByteArray renderGreyWithDdjvu(const QString &djvuPath, int page, int width, int height);
+QByteArray renderRgbWithDdjvu(const QString &djvuPath, int page, int width, int height);
 
 } // namespace DjVuFixtures

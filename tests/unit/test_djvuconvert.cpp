@@ -1,0 +1,271 @@
+// DjVuConvert.exe against DjVuLibre's own rendering, on documents drawn here.
+
+#include "support/djvufixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <tiffio.h>
+
+using namespace DjVuFixtures;
+
+namespace {
+
+const QString kToolsetDir = QStringLiteral(QUARVEL_TOOLSET_DIR);
+
+struct TiffPage {
+    QSize size;
+    QByteArray rgb; // three bytes a pixel, rows top to bottom
+};
+
+QList<TiffPage> readTiffPages(const QString &path)
+{
+    QList<TiffPage> pages;
+    TIFFSetWarningHandler(nullptr);
+    TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    if (!tiff)
+        return pages;
+    do {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+        QList<uint32_t> raster(qsizetype(width) * height);
+        TiffPage page { QSize(int(width), int(height)), {} };
+        if (TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0)) {
+            page.rgb.reserve(raster.size() * 3);
+            for (const uint32_t pixel : raster)
+                page.rgb.append(char(TIFFGetR(pixel))).append(char(TIFFGetG(pixel))).append(char(TIFFGetB(pixel)));
+        }
+        pages << page;
+    } while (TIFFReadDirectory(tiff));
+    TIFFClose(tiff);
+    return pages;
+}
+
+QByteArray toGrey(const QByteArray &rgb)
+{
+    QByteArray grey(rgb.size() / 3, '\0');
+    for (qsizetype i = 0; i < grey.size(); ++i)
+        grey[i] = char((uchar(rgb[i * 3]) + uchar(rgb[i * 3 + 1]) + uchar(rgb[i * 3 + 2])) / 3);
+    return grey;
+}
+
+double meanAbsoluteDifference(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size() || a.isEmpty())
+        return 255.0;
+    double sum = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        sum += qAbs(int(uchar(a[i])) - int(uchar(b[i])));
+    return sum / double(a.size());
+}
+
+// DjVuLibre's rendering of the same page at the same size, in the layout
+// the TIFF page has (grey for pages made of greys only).
+double differenceFromDdjvu(const QString &djvu, int page, const TiffPage &tiffPage, bool colour)
+{
+    const QSize size = tiffPage.size;
+    if (colour)
+        return meanAbsoluteDifference(tiffPage.rgb, renderRgbWithDdjvu(djvu, page, size.width(), size.height()));
+    return meanAbsoluteDifference(toGrey(tiffPage.rgb), renderGreyWithDdjvu(djvu, page, size.width(), size.height()));
+}
+
+struct Run {
+    int exitCode = -1;
+    QByteArray errors;
+};
+
+Run runConvert(const QString &program, const QString &source, const QString &target)
+{
+    QProcess process;
+    process.start(program, { source, QStringLiteral("/silent"), QStringLiteral("/convert=") + target });
+    process.waitForFinished(120000);
+    const bool exited = process.exitStatus() == QProcess::NormalExit;
+    return { exited ? process.exitCode() : -1, process.readAllStandardError() };
+}
+
+QStringList filesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files);
+}
+
+} // namespace
+
+class TestDjVuConvert : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void writesEveryPageInOrder_data();
+    void writesEveryPageInOrder();
+    void failsWithoutLeavingTiff_data();
+    void failsWithoutLeavingTiff();
+    void failsWithoutItsPlugin();
+    void findsItsPluginBesideItself();
+
+private:
+    QString m_program;
+};
+
+void TestDjVuConvert::initTestCase()
+{
+    if (!djvuToolsAvailable())
+        QSKIP("DjVuLibre's command-line tools are not installed");
+    m_program = kToolsetDir + QStringLiteral("/DjVuConvert.exe");
+    QVERIFY2(QFile::exists(m_program), qPrintable(m_program));
+    QVERIFY(QFile::exists(kToolsetDir + QStringLiteral("/Plugins/DjVu.dll")));
+}
+
+// Pages within calibre's 1650x2200 picture box keep their size; larger ones
+// are fitted into it (a US letter scan at 300 dpi gives 1650x2135, which is
+// what calibre makes of the full-size page in the stock chain).
+void TestDjVuConvert::writesEveryPageInOrder_data()
+{
+    QTest::addColumn<QList<FixturePage>>("pages");
+    QTest::addColumn<QList<QSize>>("expectedSizes");
+    QTest::addColumn<QList<bool>>("colour");
+
+    const FixturePage text { PageKind::Bitonal, 600, 800, 300 };
+    const FixturePage plate { PageKind::Colour, 400, 300, 150 };
+    QTest::newRow("bitonal pages") << QList<FixturePage> { text, text, text }
+                                   << QList<QSize> { { 600, 800 }, { 600, 800 }, { 600, 800 } }
+                                   << QList<bool> { false, false, false };
+    QTest::newRow("colour pages") << QList<FixturePage> { plate, FixturePage { PageKind::Colour, 500, 700, 150 } }
+                                  << QList<QSize> { { 400, 300 }, { 500, 700 } } << QList<bool> { true, true };
+    QTest::newRow("mixed, in order") << QList<FixturePage> { text, plate,
+        FixturePage { PageKind::Bitonal, 900, 500, 300 }, plate,
+        text } << QList<QSize> { { 600, 800 }, { 400, 300 }, { 900, 500 }, { 400, 300 }, { 600, 800 } }
+                                     << QList<bool> { false, true, false, true, false };
+    QTest::newRow("letter scan fitted") << QList<FixturePage> { FixturePage { PageKind::Bitonal, 2550, 3300, 300 } }
+                                        << QList<QSize> { { 1650, 2135 } } << QList<bool> { false };
+    QTest::newRow("tall page fitted") << QList<FixturePage> { FixturePage { PageKind::Colour, 500, 2500, 150 } }
+                                      << QList<QSize> { { 440, 2200 } } << QList<bool> { true };
+}
+
+// The bound: pages are stored as JPEG (quality 85). Measured against
+// DjVuLibre's rendering at the same size, text pages differ by about 0.3 grey
+// levels on average and colour plates by 1 to 2, all of it along edges; the
+// neighbouring page of a book, by contrast, differs by about 25. A bound of 6
+// leaves room for another JPEG library and still fails any misplaced, stretched
+// or garbled page.
+void TestDjVuConvert::writesEveryPageInOrder()
+{
+    QFETCH(QList<FixturePage>, pages);
+    QFETCH(QList<QSize>, expectedSizes);
+    QFETCH(QList<bool>, colour);
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/djvuconvert test-XXXXXX"));
+    const QString djvu = makeMultiPageDjVu(dir.path(), pages, QStringLiteral("book 'one'"));
+    QVERIFY(!djvu.isEmpty());
+    const QString tiff = dir.path() + QStringLiteral("/book 'one'.tif");
+
+    const Run run = runConvert(m_program, djvu, tiff);
+    QVERIFY2(run.exitCode == 0, run.errors.constData());
+    QVERIFY(run.errors.isEmpty());
+
+    const QList<TiffPage> tiffPages = readTiffPages(tiff);
+    QCOMPARE(tiffPages.size(), pages.size());
+    for (int i = 0; i < tiffPages.size(); ++i) {
+        QCOMPARE(tiffPages[i].size, expectedSizes[i]);
+        const double difference = differenceFromDdjvu(djvu, i + 1, tiffPages[i], colour[i]);
+        QVERIFY2(difference < 6.0, qPrintable(QStringLiteral("page %1 differs by %2").arg(i + 1).arg(difference)));
+        if (i > 0 && tiffPages[i].size == tiffPages[i - 1].size) {
+            const double fromNeighbour = differenceFromDdjvu(djvu, i, tiffPages[i], colour[i]);
+            QVERIFY2(fromNeighbour > 6.0, qPrintable(QStringLiteral("page %1 looks like page %2").arg(i + 1).arg(i)));
+        }
+    }
+    QCOMPARE(filesIn(dir.path()), QStringList({ "book 'one'.djvu", "book 'one'.tif" }));
+}
+
+void TestDjVuConvert::failsWithoutLeavingTiff_data()
+{
+    QTest::addColumn<QString>("broken");
+
+    QTest::newRow("missing source") << "missing";
+    QTest::newRow("not a DjVu file") << "text";
+    QTest::newRow("empty file") << "empty";
+    QTest::newRow("truncated document") << "truncated";
+    QTest::newRow("undecodable page") << "brokenpage";
+    QTest::newRow("missing target folder") << "notargetfolder";
+}
+
+// A failed conversion must not leave a TIFF (or a part of one) that the next
+// step would take for the book.
+void TestDjVuConvert::failsWithoutLeavingTiff()
+{
+    QFETCH(QString, broken);
+    QTemporaryDir dir;
+    QString source = dir.path() + QStringLiteral("/source.djvu");
+    QString target = dir.path() + QStringLiteral("/out.tif");
+    if (broken == QLatin1String("text") || broken == QLatin1String("empty")) {
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (broken == QLatin1String("text"))
+            file.write("This is a plain text file, not a DjVu document.\n");
+    } else if (broken == QLatin1String("truncated")) {
+        const QString whole = makeBitonalDjVu(dir.path(), 4, QStringLiteral("whole"));
+        QFile file(whole);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray data = file.readAll();
+        QFile cut(source);
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(data.left(data.size() * 6 / 10));
+        cut.close();
+        QFile::remove(whole);
+    } else if (broken == QLatin1String("brokenpage")) {
+        source = makeDjVuWithBrokenPage(dir.path(), 4, 3, QStringLiteral("source"));
+        QVERIFY(!source.isEmpty());
+    } else if (broken == QLatin1String("notargetfolder")) {
+        source = makeBitonalDjVu(dir.path(), 2, QStringLiteral("source"));
+        target = dir.path() + QStringLiteral("/no such folder/out.tif");
+    }
+    const QStringList before = filesIn(dir.path());
+
+    const Run run = runConvert(m_program, source, target);
+
+    QCOMPARE_NE(run.exitCode, 0);
+    QVERIFY2(!run.errors.trimmed().isEmpty(), "no reason given");
+    QCOMPARE(run.errors.trimmed().count('\n'), 0);
+    QVERIFY(!QFile::exists(target));
+    QCOMPARE(filesIn(dir.path()), before);
+}
+
+void TestDjVuConvert::failsWithoutItsPlugin()
+{
+    QTemporaryDir dir;
+    const QString program = dir.path() + QStringLiteral("/DjVuConvert.exe");
+    QVERIFY(QFile::copy(m_program, program));
+    const QString source = makeBitonalDjVu(dir.path(), 1, QStringLiteral("source"));
+    const QString target = dir.path() + QStringLiteral("/out.tif");
+
+    const Run run = runConvert(program, source, target);
+
+    QCOMPARE_NE(run.exitCode, 0);
+    QVERIFY2(run.errors.contains("plug-in"), run.errors.constData());
+    QVERIFY(!QFile::exists(target));
+}
+
+// A copy of the tool set elsewhere works: the plug-in is looked up beside the
+// running executable, not where it was built.
+void TestDjVuConvert::findsItsPluginBesideItself()
+{
+    QTemporaryDir dir;
+    const QString program = dir.path() + QStringLiteral("/DjVuConvert.exe");
+    QVERIFY(QFile::copy(m_program, program));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Plugins")));
+    QVERIFY(QFile::copy(
+        kToolsetDir + QStringLiteral("/Plugins/DjVu.dll"), dir.path() + QStringLiteral("/Plugins/DjVu.dll")));
+    const QString source = makeBitonalDjVu(dir.path(), 2, QStringLiteral("source"));
+    const QString target = dir.path() + QStringLiteral("/out.tif");
+
+    const Run run = runConvert(program, source, target);
+
+    QVERIFY2(run.exitCode == 0, run.errors.constData());
+    QCOMPARE(readTiffPages(target).size(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestDjVuConvert)
+#include "test_djvuconvert.moc"
