@@ -39,6 +39,9 @@ public:
     bool CaseSensitiveFileNames() const { return m_options.CaseSensitiveFileNames != 0; }
     void setCaseSensitiveFileNames(bool bState) { m_options.CaseSensitiveFileNames = bState ? 1 : 0; }
 
+    // The record the library reads the options from.
+    const VbUnzipOptions &optionRecord() const { return m_options; }
+
     // The entry table, rows 1 to FileCount; an index outside raises error 9.
     qint32 FileCount() const { return static_cast<qint32>(m_entries.size()); }
     QString Filename(qint32 lIndex) const { return row(lIndex).Filename; }
