@@ -35,7 +35,8 @@ constexpr std::chrono::milliseconds PollInterval { 100 };
 // a tool killed by a signal on POSIX), or StartFailureBase + error number when
 // the process could not be started (53 for a missing executable).
 // The started tool is listed in RunningTools for the length of the wait, and
-// is ended when the application leaves its event loop.
+// is ended when the application leaves its event loop. Needs a running
+// QCoreApplication on the calling (user-interface) thread.
 int RunAndWait(const ToolCommand &command, int windowStyle = WindowStyle::MinimizedNoFocus, ProgressBar *bar = nullptr,
     const QString &baseText = {}, int baseValue = 0, int itemCount = 0);
 
