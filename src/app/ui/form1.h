@@ -3,6 +3,7 @@
 #include "app/errorreport.h"
 #include "app/windowpointer.h"
 #include "convert/conversionhost.h"
+#include "convert/conversionrun.h"
 
 #include <QCursor>
 #include <QWidget>
@@ -78,6 +79,9 @@ public Q_SLOTS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Closing during a run ends the running tool and lets the run remove its
+    // tool set and intermediates before the program quits.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createControls();
@@ -94,4 +98,5 @@ private:
     ErrorReporter m_reporter;
     Pointer m_pointer = Pointer::Default;
     std::optional<QCursor> m_handCursor;
+    ConversionRun m_conversionRun { *this };
 };
