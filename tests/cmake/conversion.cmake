@@ -4,3 +4,13 @@ foreach(test unit_test_deployment unit_test_conversionrun)
     add_dependencies(${test} conv_faketool)
   endif()
 endforeach()
+
+# End-to-end runs start calibre several times; each run costs seconds.
+foreach(test e2e/test_conversion e2e/test_batch)
+  if(TEST ${test})
+    set_tests_properties(${test} PROPERTIES TIMEOUT 900)
+  endif()
+endforeach()
+if(TARGET e2e_test_batch)
+  add_dependencies(e2e_test_batch quarvel-convert)
+endif()

@@ -1,0 +1,214 @@
+#include "app/settingsstore.h"
+#include "app/ui/form1.h"
+#include "app/ui/textprogressbar.h"
+#include "input/ui/filelistview.h"
+#include "support/conversionfakes.h"
+#include "support/djvufixtures.h"
+#include "support/mobipages.h"
+#include "support/scripteddialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace DjVuFixtures;
+
+namespace {
+
+int pagesIn(const QString &mobi)
+{
+    const MobiPages::MobiBook book = MobiPages::readMobiBook(mobi);
+    return book.isMobiBook() ? MobiPages::countPageImages(book) : -1;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &contents)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+}
+
+const QString FolderMissing = QStringLiteral("Folder does not exist. Please select another folder.");
+
+} // namespace
+
+// "Start Converting" pressed on the real window, offscreen, with the real
+// tool set on documents drawn at test time.
+class ConversionTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void convertsIntoTheChosenFolder();
+    void convertsBesideTheSourcesAndIgnoresASecondPress();
+    void unusableDestinationStopsBeforeDeployment_data();
+    void unusableDestinationStopsBeforeDeployment();
+    void closingTheWindowEndsTheRun();
+
+private:
+    Form1 &start();
+    void useChosenFolder(const QString &folder);
+
+    QScopedPointer<QTemporaryDir> m_root;
+    QScopedPointer<SettingsStore> m_settings;
+    ScriptedDialogs m_dialogs;
+    RecordingShell m_shell;
+    QScopedPointer<Form1> m_form;
+    QString m_work, m_sources, m_out;
+};
+
+void ConversionTest::initTestCase()
+{
+    if (!djvuToolsAvailable())
+        QSKIP("DjVuLibre's command-line tools are not installed");
+}
+
+void ConversionTest::init()
+{
+    m_form.reset();
+    m_root.reset(new QTemporaryDir);
+    QVERIFY(m_root->isValid());
+    m_work = m_root->filePath(QStringLiteral("work folder"));
+    m_sources = m_root->filePath(QStringLiteral("my books"));
+    m_out = m_root->filePath(QStringLiteral("e-books"));
+    for (const QString &folder : { m_work, m_sources, m_out, m_root->filePath(QStringLiteral("app/Samples")) })
+        QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(m_work, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("TEMP", QFile::encodeName(m_work));
+    m_settings.reset(new SettingsStore(m_root->filePath(QStringLiteral("app/settings.ini"))));
+    m_dialogs = {};
+}
+
+Form1 &ConversionTest::start()
+{
+    const QString app = m_root->filePath(QStringLiteral("app"));
+    m_form.reset(new Form1({ m_dialogs, m_shell, *m_settings, app, [] { return 1; },
+        [app] { return app + QStringLiteral("/Desktop/"); } }));
+    m_form->Form_Load();
+    m_form->show();
+    m_form->ListView1->clear();
+    return *m_form;
+}
+
+void ConversionTest::useChosenFolder(const QString &folder)
+{
+    m_form->Option1->click();
+    m_form->Text1->setText(folder);
+}
+
+void ConversionTest::convertsIntoTheChosenFolder()
+{
+    Form1 &form = start();
+    const QString story = makeBitonalDjVu(m_sources, 3, QStringLiteral("story"));
+    const QString plate = makeColourDjVu(m_sources, 1, QStringLiteral("plate"));
+    const QString single = makeBitonalDjVu(m_sources, 1, QStringLiteral("one.page"));
+    QVERIFY(!story.isEmpty() && !plate.isEmpty() && !single.isEmpty());
+    const QString broken = m_sources + QStringLiteral("/broken.djvu");
+    QVERIFY(writeFile(broken, "AT&TFORM this is no document"));
+    QVERIFY(writeFile(m_out + QStringLiteral("/broken.mobi"), "an older result"));
+    for (const QString &path : { story, broken, plate, m_sources + QStringLiteral("/missing.djvu"), single })
+        form.ListView1->append(path);
+    useChosenFolder(m_out + u'/');
+
+    form.PushButton2->click();
+
+    QCOMPARE(m_dialogs.messages,
+        QStringList({ "Done.\n\n2 of 5 files could not be converted:\nbroken.djvu\nmissing.djvu" }));
+    QCOMPARE(m_dialogs.errorReports, QStringList());
+    QCOMPARE(pagesIn(m_out + QStringLiteral("/story.mobi")), 3);
+    QCOMPARE(pagesIn(m_out + QStringLiteral("/plate.mobi")), 1);
+    QCOMPARE(pagesIn(m_out + QStringLiteral("/one.page.mobi")), 1);
+    QCOMPARE(readFile(m_out + QStringLiteral("/broken.mobi")), QByteArray("an older result"));
+    QCOMPARE(conversionTreeEntries(m_out), QStringList({ "broken.mobi", "one.page.mobi", "plate.mobi", "story.mobi" }));
+    QCOMPARE(form.ProgressBar1->value(), 0);
+    QCOMPARE(form.ProgressBar1->text(), QStringLiteral("Progress Bar"));
+    QCOMPARE(form.pointer(), Pointer::Default);
+    QCOMPARE(conversionTreeEntries(m_work), QStringList({ "Plugins/" }));
+}
+
+void ConversionTest::convertsBesideTheSourcesAndIgnoresASecondPress()
+{
+    Form1 &form = start();
+    const QString single = makeColourDjVu(m_sources, 1, QStringLiteral("postcard"));
+    QVERIFY(!single.isEmpty());
+    form.ListView1->append(single);
+    form.Option2->click();
+    form.Text1->setText(QStringLiteral("not a folder at all"));
+    int secondPresses = 0;
+    QTimer::singleShot(300, &form, [&] {
+        ++secondPresses;
+        QCOMPARE(form.pointer(), Pointer::Hourglass);
+        form.PushButton2->click();
+    });
+
+    form.PushButton2->click();
+
+    QCOMPARE(secondPresses, 1);
+    QCOMPARE(m_dialogs.messages, QStringList({ "Done." }));
+    QCOMPARE(pagesIn(m_sources + QStringLiteral("/postcard.mobi")), 1);
+    QCOMPARE(conversionTreeEntries(m_work), QStringList({ "Plugins/" }));
+}
+
+void ConversionTest::unusableDestinationStopsBeforeDeployment_data()
+{
+    QTest::addColumn<QString>("destination");
+    QTest::newRow("missing") << "missing/";
+    QTest::newRow("empty") << "";
+    QTest::newRow("a file") << "a file";
+}
+
+void ConversionTest::unusableDestinationStopsBeforeDeployment()
+{
+    QFETCH(QString, destination);
+    Form1 &form = start();
+    QVERIFY(writeFile(m_out + QStringLiteral("/a file"), "x"));
+    form.ListView1->append(m_sources + QStringLiteral("/whatever.djvu"));
+    useChosenFolder(destination.isEmpty() ? QString() : m_out + u'/' + destination);
+
+    form.PushButton2->click();
+
+    QCOMPARE(m_dialogs.messages, QStringList({ FolderMissing }));
+    QCOMPARE(conversionTreeEntries(m_work), QStringList());
+    QCOMPARE(form.ProgressBar1->text(), QStringLiteral("Progress Bar"));
+    QCOMPARE(form.pointer(), Pointer::Default);
+}
+
+void ConversionTest::closingTheWindowEndsTheRun()
+{
+    Form1 &form = start();
+    const QString story = makeBitonalDjVu(m_sources, 4, QStringLiteral("interrupted"));
+    QVERIFY(!story.isEmpty());
+    form.ListView1->append(story);
+    form.ListView1->append(story);
+    useChosenFolder(m_out);
+    // Close while the first item's first tool runs.
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, &form, [&] {
+        if (form.ProgressBar1->text().startsWith(QStringLiteral("Please wait patiently"))) {
+            watch.stop();
+            QTimer::singleShot(100, &form, [&] { form.close(); });
+        }
+    });
+    watch.start(5);
+
+    form.PushButton2->click();
+
+    QVERIFY(!form.isVisible());
+    QCOMPARE(m_dialogs.messages, QStringList());
+    QCOMPARE(conversionTreeEntries(m_out), QStringList());
+    QCOMPARE(conversionTreeEntries(m_work), QStringList({ "Plugins/" }));
+}
+
+QTEST_MAIN(ConversionTest)
+#include "test_conversion.moc"
