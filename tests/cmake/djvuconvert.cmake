@@ -4,3 +4,7 @@ find_package(TIFF REQUIRED)
 target_link_libraries(unit_test_djvuconvert PRIVATE TIFF::TIFF)
 target_compile_definitions(unit_test_djvuconvert PRIVATE QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}")
 add_dependencies(unit_test_djvuconvert djvuconvert djvuplugin)
+
+# The launcher test copies the launcher out of the tool set folder.
+target_compile_definitions(unit_test_launcher PRIVATE QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}")
+add_dependencies(unit_test_launcher ebookconvert_launcher)

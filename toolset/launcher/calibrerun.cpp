@@ -29,6 +29,9 @@ void onSignal(int signalNumber)
 
 const int kEndingSignals[] = { SIGTERM, SIGINT, SIGHUP };
 
+// How long calibre may take to end after being asked before it is killed.
+const int kGraceMilliseconds = 5000;
+
 void installSignalHandlers()
 {
     if (pipe(s_signalPipe) == 0) {
@@ -41,6 +44,11 @@ void installSignalHandlers()
     sigemptyset(&action.sa_mask);
     for (const int signalNumber : kEndingSignals)
         sigaction(signalNumber, &action, nullptr);
+    // calibre's end is news too: a helper it leaves behind may hold the
+    // output pipes open.
+    sigaction(SIGCHLD, &action, nullptr);
+    // A caller that stops reading calibre's messages must not end the run.
+    signal(SIGPIPE, SIG_IGN);
 }
 
 bool hasDisplay()
@@ -121,6 +129,8 @@ bool CalibreRun::start()
         setpgid(0, 0);
         for (const int signalNumber : kEndingSignals)
             signal(signalNumber, SIG_DFL);
+        signal(SIGCHLD, SIG_DFL);
+        signal(SIGPIPE, SIG_DFL);
         dup2(output[1], STDOUT_FILENO);
         dup2(errors[1], STDERR_FILENO);
         close(output[0]);
@@ -153,18 +163,13 @@ void CalibreRun::pump()
     while (outputOpen || errorOpen) {
         pollfd fds[] = { { outputOpen ? m_outputPipe : -1, POLLIN, 0 }, { errorOpen ? m_errorPipe : -1, POLLIN, 0 },
             { s_signalPipe[0], POLLIN, 0 } };
-        if (poll(fds, 3, -1) < 0) {
-            if (errno == EINTR)
-                continue;
+        const int ready = poll(fds, 3, m_endingSignal ? kGraceMilliseconds : -1);
+        if (ready < 0 && errno != EINTR)
             break;
-        }
-        if (fds[2].revents & POLLIN) {
-            char signalNumber = 0;
-            if (read(s_signalPipe[0], &signalNumber, 1) == 1 && !m_endingSignal) {
-                m_endingSignal = signalNumber;
-                endGroup(SIGTERM);
-            }
-        }
+        if (ready == 0)
+            endGroup(SIGKILL);
+        if (fds[2].revents & POLLIN)
+            handleSignal();
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR))
             outputOpen = forward(m_outputPipe, STDOUT_FILENO, outputScanner);
         if (fds[1].revents & (POLLIN | POLLHUP | POLLERR))
@@ -175,9 +180,36 @@ void CalibreRun::pump()
     close(m_errorPipe);
 }
 
+void CalibreRun::handleSignal()
+{
+    char signalNumber = 0;
+    if (read(s_signalPipe[0], &signalNumber, 1) != 1)
+        return;
+    if (signalNumber == SIGCHLD) {
+        reap(WNOHANG);
+    } else if (!m_endingSignal) {
+        m_endingSignal = signalNumber;
+        endGroup(SIGTERM);
+    }
+}
+
+void CalibreRun::reap(int options)
+{
+    if (m_reaped)
+        return;
+    pid_t pid;
+    while ((pid = waitpid(m_child, &m_exitStatus, options)) < 0 && errno == EINTR) { }
+    if (pid == m_child) {
+        // Whatever calibre left behind in its group goes with it. The group
+        // id cannot be taken by another process while members remain.
+        endGroup(SIGKILL);
+        m_reaped = true;
+    }
+}
+
 void CalibreRun::endGroup(int signalNumber)
 {
-    if (m_child > 0)
+    if (m_child > 0 && !m_reaped)
         kill(-m_child, signalNumber);
 }
 
@@ -194,9 +226,7 @@ void CalibreRun::removeOutputIfWrittenNow()
 
 int CalibreRun::finish()
 {
-    while (waitpid(m_child, &m_exitStatus, 0) < 0 && errno == EINTR) { }
-    // Whatever calibre left behind in its group goes with it.
-    endGroup(SIGKILL);
+    reap(0);
     if (m_endingSignal) {
         removeOutputIfWrittenNow();
         return 128 + m_endingSignal;

@@ -22,6 +22,8 @@ private:
     bool start();
     void pump();
     int finish();
+    void handleSignal();
+    void reap(int options);
     void endGroup(int signalNumber);
     void removeOutputIfWrittenNow();
 
@@ -32,6 +34,7 @@ private:
     int m_errorPipe = -1;
     int m_exitStatus = 0;
     int m_endingSignal = 0;
+    bool m_reaped = false;
     bool m_badImage = false;
     bool m_outputExisted = false;
     struct timespec m_outputTime { };
