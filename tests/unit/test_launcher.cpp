@@ -114,7 +114,10 @@ void TestLauncher::passesArgumentsUnchangedAndRunsHeadless()
     QFile recorded(m_record + QStringLiteral(".args"));
     QVERIFY(recorded.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(recorded.readAll());
-    QCOMPARE(text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).first(arguments.size()), arguments);
+    const QStringList passed = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(passed.first(arguments.size()), arguments);
+    // For MOBI output calibre keeps our fitted JPEG pages as they are.
+    QCOMPARE(passed.mid(arguments.size()), QStringList { "--mobi-keep-original-images" });
     QVERIFY(QFile::exists(output));
     QVERIFY(!QFile::exists(m_dir->path() + QStringLiteral("/pwned")));
 

@@ -2,6 +2,8 @@
 
 #include "markerscanner.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -49,6 +51,19 @@ void installSignalHandlers()
     sigaction(SIGCHLD, &action, nullptr);
     // A caller that stops reading calibre's messages must not end the run.
     signal(SIGPIPE, SIG_IGN);
+}
+
+// Our page pictures arrive as JPEG files already fitted to the MOBI picture
+// size; calibre would only decode and encode them again (a third of its time
+// on a 50-page book). It is a MOBI output option, unknown to other outputs.
+const char kKeepPagePictures[] = "--mobi-keep-original-images";
+
+bool isMobiOutput(const std::string &path)
+{
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return extension.size() == 5 && std::equal(extension.begin(), extension.end(), ".mobi", [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
 }
 
 bool hasDisplay()
@@ -140,6 +155,8 @@ bool CalibreRun::start()
         std::vector<char *> argv { const_cast<char *>("ebook-convert") };
         for (std::string &argument : m_arguments)
             argv.push_back(argument.data());
+        if (isMobiOutput(m_arguments[1]))
+            argv.push_back(const_cast<char *>(kKeepPagePictures));
         argv.push_back(nullptr);
         execvp("ebook-convert", argv.data());
         std::fprintf(stderr, "ebook-convert.exe: cannot start ebook-convert: %s\n", std::strerror(errno));
