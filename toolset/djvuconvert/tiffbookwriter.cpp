@@ -1,6 +1,7 @@
 #include "tiffbookwriter.h"
 
 #include "converterror.h"
+#include "removeonsignal.h"
 
 #include <tiffio.h>
 
@@ -37,11 +38,13 @@ TiffBookWriter::TiffBookWriter(const std::filesystem::path &target, int pageCoun
 #endif
     if (!m_tiff)
         throw ConvertError("cannot create " + m_temporary.string());
+    removeOnSignal(m_temporary);
 }
 
 TiffBookWriter::~TiffBookWriter()
 {
     if (m_tiff) {
+        removeOnSignal({});
         TIFFClose(m_tiff);
         std::error_code ignored;
         std::filesystem::remove(m_temporary, ignored);
@@ -92,6 +95,7 @@ void TiffBookWriter::commit()
 {
     TIFF *tiff = m_tiff;
     m_tiff = nullptr;
+    removeOnSignal({});
     std::error_code error;
     if (TIFFFlush(tiff) != 1) {
         TIFFClose(tiff);
