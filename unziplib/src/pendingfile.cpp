@@ -1,6 +1,6 @@
+#ifndef _WIN32
 #include "pendingfile.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -9,12 +9,6 @@
 
 namespace {
 
-std::string temporaryName()
-{
-    static std::atomic<unsigned> counter { 0 };
-    return ".vbuzip10-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".part";
-}
-
 std::string systemError(const std::string &what)
 {
     return what + ": " + std::strerror(errno);
@@ -22,7 +16,7 @@ std::string systemError(const std::string &what)
 
 } // namespace
 
-PendingFile::PendingFile(int folder, std::string finalName)
+PendingFile::PendingFile(const FolderRef &folder, std::string finalName)
     : m_folder(folder)
     , m_finalName(std::move(finalName))
 {
@@ -36,7 +30,7 @@ PendingFile::~PendingFile()
 bool PendingFile::create(std::string &error)
 {
     for (int attempt = 0; attempt < 100 && m_handle < 0; ++attempt) {
-        m_temporaryName = temporaryName();
+        m_temporaryName = temporaryFileName();
         m_handle
             = openat(m_folder, m_temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (m_handle < 0 && errno != EEXIST)
@@ -99,3 +93,4 @@ void PendingFile::discard()
         unlinkat(m_folder, m_temporaryName.c_str(), 0);
     m_temporaryName.clear();
 }
+#endif

@@ -1,3 +1,4 @@
+#ifndef _WIN32
 #include "targetfolder.h"
 
 #include <cerrno>
@@ -34,7 +35,7 @@ int openOrCreateStep(int parent, const std::string &name, std::string &error)
 TargetFolder::~TargetFolder()
 {
     forgetCachedFolder();
-    if (m_root >= 0)
+    if (m_open)
         close(m_root);
 }
 
@@ -44,25 +45,26 @@ bool TargetFolder::open(const std::string &path, std::string &error)
     std::error_code code;
     std::filesystem::create_directories(folder, code);
     m_root = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_root < 0)
+    m_open = m_root >= 0;
+    if (!m_open)
         error = "cannot open target folder \"" + folder + "\": " + std::strerror(errno);
-    return m_root >= 0;
+    return m_open;
 }
 
 void TargetFolder::forgetCachedFolder()
 {
-    if (m_cached >= 0)
+    if (m_haveCached)
         close(m_cached);
-    m_cached = -1;
+    m_haveCached = false;
     m_cachedPath.clear();
 }
 
-int TargetFolder::folder(const std::vector<std::string> &components, std::string &error)
+const FolderRef *TargetFolder::folder(const std::vector<std::string> &components, std::string &error)
 {
     if (components.empty())
-        return m_root;
-    if (m_cached >= 0 && components == m_cachedPath)
-        return m_cached;
+        return &m_root;
+    if (m_haveCached && components == m_cachedPath)
+        return &m_cached;
     forgetCachedFolder();
     int current = m_root;
     for (const std::string &component : components) {
@@ -70,15 +72,16 @@ int TargetFolder::folder(const std::vector<std::string> &components, std::string
         if (current != m_root)
             close(current);
         if (next < 0)
-            return -1;
+            return nullptr;
         current = next;
     }
     m_cached = current;
+    m_haveCached = true;
     m_cachedPath = components;
-    return current;
+    return &m_cached;
 }
 
-ExistingFile inspectExisting(int folder, const std::string &name)
+ExistingFile inspectExisting(const FolderRef &folder, const std::string &name)
 {
     ExistingFile existing;
     struct stat info { };
@@ -89,3 +92,4 @@ ExistingFile inspectExisting(int folder, const std::string &name)
     existing.modified = info.st_mtime;
     return existing;
 }
+#endif

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "folderref.h"
+
 #include <ctime>
 #include <string>
 #include <vector>
 
-// The folder an extraction writes into. Every folder and file below it is
-// reached step by step from an open handle without following symbolic links,
-// so a link planted in the tree (or in the archive) can never send a write
-// outside it.
+// The folder an extraction writes into. Every folder below it is reached
+// step by step without following symbolic links (or, on Windows, junctions),
+// so a link planted in the tree can never send a write outside it.
 class TargetFolder {
 public:
     TargetFolder() = default;
@@ -19,18 +20,21 @@ public:
     // current folder.
     bool open(const std::string &path, std::string &error);
 
-    // The handle of the folder made of the given components under the target
-    // folder, created where missing; -1 with an error text when a step is
-    // not a real folder. The handle stays owned by this object.
-    int folder(const std::vector<std::string> &components, std::string &error);
+    // The folder made of the given components under the target folder,
+    // created where missing; null with an error text when a step is not a
+    // real folder. It stays owned by this object and valid until the next
+    // call.
+    const FolderRef *folder(const std::vector<std::string> &components, std::string &error);
 
 private:
     void forgetCachedFolder();
 
-    int m_root = -1;
+    bool m_open = false;
+    FolderRef m_root {};
     // Entries arrive grouped by folder, so the last folder reached is kept.
     std::vector<std::string> m_cachedPath;
-    int m_cached = -1;
+    bool m_haveCached = false;
+    FolderRef m_cached {};
 };
 
 // What sits at a name inside a folder, links not followed.
@@ -40,4 +44,4 @@ struct ExistingFile {
     std::time_t modified = 0;
 };
 
-ExistingFile inspectExisting(int folder, const std::string &name);
+ExistingFile inspectExisting(const FolderRef &folder, const std::string &name);

@@ -57,7 +57,7 @@ std::string methodText(zip_uint16_t method)
 // Permission bits as stored by a Unix archiver: read, write and execute for
 // owner, group and others come back; set-id and sticky bits never do.
 struct StoredAttributes {
-    std::optional<mode_t> mode;
+    std::optional<unsigned> permissions;
     bool readOnly = false;
     bool isLink = false;
 };
@@ -73,11 +73,22 @@ StoredAttributes storedAttributes(zip_t *archive, zip_uint64_t index)
         const zip_uint32_t unixMode = attributes >> 16;
         stored.isLink = (unixMode & UnixFileTypeMask) == UnixSymbolicLink;
         if (unixMode != 0)
-            stored.mode = static_cast<mode_t>(unixMode & 0777);
+            stored.permissions = unixMode & 0777;
     } else {
         stored.readOnly = (attributes & DosReadOnly) != 0;
     }
     return stored;
+}
+
+struct tm localTime(std::time_t time)
+{
+    struct tm local { };
+#ifdef _WIN32
+    localtime_s(&local, &time);
+#else
+    localtime_r(&time, &local);
+#endif
+    return local;
 }
 
 } // namespace
@@ -166,8 +177,7 @@ void UnzipSession::listEntry(zip_uint64_t index)
         fail("cannot read the directory of the archive: " + std::string(zip_strerror(m_archive)));
         return;
     }
-    struct tm modified { };
-    localtime_r(&stat.mtime, &modified);
+    const struct tm modified = localTime(stat.mtime);
     const bool encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
     m_reporter.entry(stat.name, methodText(stat.comp_method).c_str(), saturated(stat.comp_size), saturated(stat.size),
         packedPercentage(stat), modified, stat.crc, encrypted);
@@ -216,7 +226,7 @@ void UnzipSession::testEntry(EntryReader &reader, zip_uint64_t index, const zip_
 void UnzipSession::makeFolder(const EntryName &name)
 {
     std::string error;
-    if (m_target.folder(name.components, error) < 0) {
+    if (!m_target.folder(name.components, error)) {
         fail(error);
         return;
     }
@@ -238,12 +248,12 @@ void UnzipSession::extractFile(EntryReader &reader, zip_uint64_t index, const zi
     const std::string shown = name.relativePath();
 
     std::string error;
-    const int folder = m_target.folder(components, error);
-    if (folder < 0) {
+    const FolderRef *folder = m_target.folder(components, error);
+    if (!folder) {
         fail("cannot extract " + shown + ": " + error);
         return;
     }
-    const ExistingFile existing = inspectExisting(folder, fileName);
+    const ExistingFile existing = inspectExisting(*folder, fileName);
     if (existing.isFolder) {
         fail("cannot extract " + shown + ": a folder of that name is in the way");
         return;
@@ -252,7 +262,7 @@ void UnzipSession::extractFile(EntryReader &reader, zip_uint64_t index, const zi
         return;
 
     ZipFile data = reader.open(index, stat, error);
-    PendingFile file(folder, fileName);
+    PendingFile file(*folder, fileName);
     if (!data || !file.create(error)) {
         fail(error);
         return;
@@ -278,7 +288,7 @@ void UnzipSession::extractFile(EntryReader &reader, zip_uint64_t index, const zi
         converter.finish(converted);
         written = file.write(converted.data(), converted.size(), error);
     }
-    if (!written || !file.commit(stored.mode, stored.readOnly, stat.mtime, error)) {
+    if (!written || !file.commit(stored.permissions, stored.readOnly, stat.mtime, error)) {
         fail(error);
         return;
     }
