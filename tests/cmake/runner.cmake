@@ -1,10 +1,11 @@
 # The runner's tests start the fake tools of tests/helpers; the tool set test
 # compares the embedded files with those the build laid out.
 set(runner_helpers_dir ${CMAKE_BINARY_DIR}/tests/helpers)
+target_link_libraries(runner_host PRIVATE quarvel_core)
 foreach(test IN ITEMS unit_test_runandwait unit_test_runandwait_quit unit_test_processes)
   if(TARGET ${test})
     target_compile_definitions(${test} PRIVATE QUARVEL_HELPERS_DIR="${runner_helpers_dir}")
-    add_dependencies(${test} fake_tool)
+    add_dependencies(${test} fake_tool runner_host)
   endif()
 endforeach()
 

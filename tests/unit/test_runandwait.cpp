@@ -2,7 +2,9 @@
 #include "convert/runandwait.h"
 #include "convert/runningtools.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,6 +79,7 @@ private Q_SLOTS:
     void exitCode_data();
     void exitCode();
     void windowClosingEndsTheTool();
+    void toolEndsWithAKilledProgram();
     void eventLoopRunsDuringTheWait();
     void argumentsArriveUnchanged();
     void commandLineQuotesForShow_data();
@@ -226,6 +229,25 @@ void RunAndWaitTest::windowClosingEndsTheTool()
     QCOMPARE(code, 128 + SIGTERM);
 #endif
     QCOMPARE(bar.events.last(), "text:Converting 1 of 1");
+}
+
+// A program killed outright has no chance to end its tool; the tool goes all
+// the same.
+void RunAndWaitTest::toolEndsWithAKilledProgram()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("Only Linux lets a child follow its parent's end by itself");
+#endif
+    const QString probe = QStringLiteral("QuarvelOrphan%1.exe").arg(QCoreApplication::applicationPid());
+    QVERIFY(QFile::copy(FakeTool, m_dir.filePath(probe)));
+    QProcess host;
+    host.start(QStringLiteral(QUARVEL_HELPERS_DIR "/runner_host"),
+        { m_dir.filePath(probe), "--wait-for", m_dir.filePath("never") });
+    QVERIFY(host.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(IsProcessRunning(probe), 30000);
+    host.kill();
+    QVERIFY(host.waitForFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(!IsProcessRunning(probe), 30000);
 }
 
 // Without a bar nothing else would end the tool: only a timer of the window
