@@ -43,21 +43,24 @@ EntryKind kindOf(const QByteArray &folder, const dirent &entry)
 } // namespace
 
 #ifdef Q_OS_WIN
-void readFolderEntries(const QString &folder, const std::function<void(const QString &, EntryKind)> &visit)
+QStringList readFolderEntries(const QString &folder, EntryKind kind)
 {
     const QFileInfo info(folder);
     if (!info.exists() || !info.isDir())
         raisePathNotFound();
     if (!info.isReadable())
         raisePermissionDenied();
+    QStringList names;
     QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (entries.hasNext()) {
         const QFileInfo entry = entries.nextFileInfo();
-        visit(entry.fileName(), entry.isDir() ? EntryKind::Folder : EntryKind::Other);
+        if ((entry.isDir() ? EntryKind::Folder : EntryKind::Other) == kind)
+            names.append(entry.fileName());
     }
+    return names;
 }
 #else
-void readFolderEntries(const QString &folder, const std::function<void(const QString &, EntryKind)> &visit)
+QStringList readFolderEntries(const QString &folder, EntryKind kind)
 {
     if (folder.contains(QChar(u'\0')))
         raisePathNotFound();
@@ -68,17 +71,14 @@ void readFolderEntries(const QString &folder, const std::function<void(const QSt
             raisePermissionDenied();
         raisePathNotFound();
     }
-    // The listing is read whole first so that the visitor, which may yield to
-    // the event loop, never runs with the directory handle open.
-    struct Entry {
-        QString name;
-        EntryKind kind;
-    };
-    std::vector<Entry> entries;
-    while (const dirent *entry = readdir(directory))
-        entries.push_back({ QFile::decodeName(entry->d_name), kindOf(native, *entry) });
+    // Only the names asked for are decoded: a scan reads every folder twice,
+    // once for its subfolders and once for its files.
+    QStringList names;
+    while (const dirent *entry = readdir(directory)) {
+        if (kindOf(native, *entry) == kind)
+            names.append(QFile::decodeName(entry->d_name));
+    }
     closedir(directory);
-    for (const Entry &entry : entries)
-        visit(entry.name, entry.kind);
+    return names;
 }
 #endif

@@ -30,9 +30,13 @@ QString withoutTrailingSeparator(const QString &folder)
     return path;
 }
 
+// Only Windows marks folders as system folders; elsewhere the attribute read
+// could never refuse one and would only cost a lookup per folder and level.
+constexpr bool HasSystemFolders = nativePathStyle() == PathStyle::Windows;
+
 bool mayEnter(const QString &folder)
 {
-    if (isRoot(folder))
+    if (!HasSystemFolders || isRoot(folder))
         return true;
     const int attributes = GetAttr(withoutTrailingSeparator(folder));
     return attributes != HiddenSystemFolder && attributes != HiddenSystemLink;
@@ -44,22 +48,12 @@ bool isListableName(const QString &name)
         && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
-QStringList subfolderNames(const QString &folder)
-{
-    QStringList names;
-    readFolderEntries(folder, [&](const QString &name, EntryKind kind) {
-        if (kind == EntryKind::Folder)
-            names.append(name);
-    });
-    return names;
-}
-
 // Errors here are not reported: a folder that is unreadable or gone is
 // dropped from the list, and anything else leaves what was found so far.
 void collectSubfolders(const QString &folder, QStringList &folders, QStringList &found)
 {
     try {
-        for (const QString &name : subfolderNames(folder)) {
+        for (const QString &name : readFolderEntries(folder, EntryKind::Folder)) {
             yieldToEventLoop();
             if (isListableName(name))
                 found.append(folder + name + pathSeparator());
@@ -70,9 +64,8 @@ void collectSubfolders(const QString &folder, QStringList &folders, QStringList 
     } catch (const std::exception &) {
     }
 }
-} // namespace
-
-void GetSubDirectories2016(QStringList &folders, bool recurse, ErrorReporter &reporter)
+// One level of the scan; answers how many folders it appended.
+qsizetype scanLevel(QStringList &folders, bool recurse, ErrorReporter &reporter)
 {
     ErrorTrap trap(reporter, TrapLocation::GetSubDirectories2016);
     QStringList found;
@@ -87,13 +80,32 @@ void GetSubDirectories2016(QStringList &folders, bool recurse, ErrorReporter &re
             continue;
         collectSubfolders(folder, folders, found);
     }
+    qsizetype deeper = 0;
     if (recurse && !found.isEmpty())
-        trap.step(110, [&] { GetSubDirectories2016(found, true, reporter); });
-    for (const QString &folder : std::as_const(found)) {
+        trap.step(110, [&] { deeper = scanLevel(found, true, reporter); });
+
+    // The deeper levels were checked on their way into the list; checking
+    // them again at every level above would cost a tree depth's worth of
+    // lookups per folder and give the same answers.
+    const qsizetype ownCount = found.size() - deeper;
+    const qsizetype before = folders.size();
+    for (qsizetype index = 0; index < found.size(); ++index) {
+        const QString &folder = found.at(index);
+        if (index >= ownCount) {
+            folders.append(folder);
+            continue;
+        }
         if (!trap.test(112, [&] { return FolderExists(folder); }))
             continue;
         trap.step(114, yieldToEventLoop);
         if (trap.test(116, [&] { return mayEnter(folder); }))
             folders.append(folder);
     }
+    return folders.size() - before;
+}
+} // namespace
+
+void GetSubDirectories2016(QStringList &folders, bool recurse, ErrorReporter &reporter)
+{
+    scanLevel(folders, recurse, reporter);
 }

@@ -51,20 +51,16 @@ QStringList ListFiles(const QString &folder, const QString &pattern)
     if (!prefix.endsWith(pathSeparator()))
         prefix += pathSeparator();
 
-    QStringList candidates;
+    QStringList entries;
     try {
-        readFolderEntries(prefix, [&](const QString &name, EntryKind kind) {
-            if (kind != EntryKind::Folder && MatchesWildcard(name, pattern))
-                candidates.append(name);
-        });
+        entries = readFolderEntries(prefix, EntryKind::Other);
     } catch (const RuntimeError &) {
         return {};
     }
 
     QStringList names;
-    names.reserve(candidates.size());
-    for (const QString &name : std::as_const(candidates)) {
-        if (IsExistingFile(prefix + name))
+    for (const QString &name : std::as_const(entries)) {
+        if (MatchesWildcard(name, pattern) && IsExistingFile(prefix + name))
             names.append(name);
     }
     return names;
