@@ -42,7 +42,7 @@ std::optional<int> readFileAttributes(const QString &path)
     return static_cast<int>(attributes);
 #else
     const QByteArray native = encodedPath(path);
-    struct stat linkInfo {};
+    struct stat linkInfo { };
     if (lstat(native.constData(), &linkInfo) != 0)
         return std::nullopt;
 
@@ -78,12 +78,11 @@ void SetAttr(const QString &path, int attributes)
 #ifdef Q_OS_WIN
     const DWORD wanted = static_cast<DWORD>(attributes)
         & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
-    if (!SetFileAttributesW(reinterpret_cast<const wchar_t *>(path.utf16()),
-                            wanted ? wanted : FILE_ATTRIBUTE_NORMAL))
+    if (!SetFileAttributesW(reinterpret_cast<const wchar_t *>(path.utf16()), wanted ? wanted : FILE_ATTRIBUTE_NORMAL))
         throw RuntimeError(ErrorNumber::FileNotFound, QStringLiteral("File not found"));
 #else
     const QByteArray native = encodedPath(path);
-    struct stat info {};
+    struct stat info { };
     if (lstat(native.constData(), &info) != 0)
         throw RuntimeError(ErrorNumber::FileNotFound, QStringLiteral("File not found"));
     if (S_ISLNK(info.st_mode))
@@ -105,6 +104,13 @@ bool PathExists(const QString &path)
 
 bool FolderExists(const QString &path)
 {
+#ifdef Q_OS_WIN
     const std::optional<int> attributes = readFileAttributes(path);
     return attributes && (*attributes & FileAttribute::Directory);
+#else
+    // The directory bit alone comes from one stat; the folder scan asks this
+    // twice for every folder it passes.
+    struct stat info { };
+    return !path.isEmpty() && stat(encodedPath(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+#endif
 }
