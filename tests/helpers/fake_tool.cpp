@@ -1,7 +1,5 @@
 // A stand-in for a tool: does what its options say, in order, then exits.
-//   --sleep MS        sleeps that long
 //   --wait-for FILE   waits until FILE exists (the test decides when it ends)
-//   --write FILE      writes "done" into FILE
 //   --args-to FILE    writes every argument after it into FILE, each ended by
 //                     a NUL byte, and stops reading options
 //   --exit CODE       the exit code (default 0)
@@ -39,12 +37,8 @@ int main(int argc, char **argv)
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         const std::string value = argv[i + 1];
-        if (option == "--sleep") {
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(value.c_str())));
-        } else if (option == "--wait-for") {
+        if (option == "--wait-for") {
             waitFor(value);
-        } else if (option == "--write") {
-            std::ofstream(value) << "done";
         } else if (option == "--args-to") {
             writeArguments(value, i + 2, argc, argv);
             break;

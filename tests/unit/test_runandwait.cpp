@@ -214,13 +214,12 @@ void RunAndWaitTest::exitCode()
     QCOMPARE(RunAndWait({ FakeTool, { "--exit", QString::number(exitCode) } }, WindowStyle::Hidden), expected);
 }
 
+// The window's close handler runs during the wait, in the wait's own event
+// loop.
 void RunAndWaitTest::windowClosingEndsTheTool()
 {
     RecordingBar bar;
-    bar.onPoll = [](int shown) {
-        if (shown == 0)
-            RunningTools::terminateAll();
-    };
+    QTimer::singleShot(20ms, [] { RunningTools::terminateAll(); });
     const int code = RunAndWait({ FakeTool, { "--wait-for", m_dir.filePath("never") } }, WindowStyle::Hidden, &bar,
         "Converting 1 of 1", 0, 1, 1ms);
 #ifdef Q_OS_WIN
