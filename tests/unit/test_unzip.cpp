@@ -3,6 +3,7 @@
 #include "platform/runtimeerror.h"
 #include "support/ziparchivebuilder.h"
 #include "support/zipbytes.h"
+#include "support/zipsentineltree.h"
 #include "unzip/cunzip.h"
 
 #include <QDateTime>
@@ -243,8 +244,8 @@ void TestUnzip::collidingNamesFollowTheOverwriteOptions()
     QFETCH(int, answer);
     QFETCH(QByteArray, kept);
     QFETCH(int, prompts);
-    QTemporaryDir work;
-    const QString zipPath = work.filePath("c.zip");
+    ZipSentinelTree tree;
+    const QString zipPath = tree.archivePath("c.zip");
     ZipArchiveBuilder builder(zipPath);
     builder.addFile("dir/Readme.txt", "first").addFile("dir/README.txt", "second");
     builder.addFile("repeat.txt", "first").addFile("xxxxxx.txt", "second");
@@ -263,12 +264,15 @@ void TestUnzip::collidingNamesFollowTheOverwriteOptions()
     unzip.setUseFolderNames(true);
     unzip.setOverwriteExisting(overwrite);
     unzip.setPromptToOverwrite(prompt);
-    unzip.setUnzipFolder(work.filePath("out"));
+    unzip.setUnzipFolder(tree.targetFolder());
+    const auto before = tree.snapshotOutsideTarget();
 
     QVERIFY(unzip.Unzip());
-    QCOMPARE(treeOf(work.filePath("out")), QStringList({ "dir/", "dir/Readme.txt", "repeat.txt" }));
-    QCOMPARE(readFile(work.filePath("out/dir/Readme.txt")), kept);
-    QCOMPARE(readFile(work.filePath("out/repeat.txt")), kept);
+    const QDir target(tree.targetFolder());
+    QCOMPARE(treeOf(target.path()), QStringList({ "dir/", "dir/Readme.txt", "repeat.txt" }));
+    QCOMPARE(readFile(target.filePath("dir/Readme.txt")), kept);
+    QCOMPARE(readFile(target.filePath("repeat.txt")), kept);
+    QCOMPARE(tree.snapshotOutsideTarget(), before);
     QCOMPARE(asked.size(), prompts);
     if (prompts == 2)
         QCOMPARE(asked, QStringList({ "dir\\README.txt", "repeat.txt" }));

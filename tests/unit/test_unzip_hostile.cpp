@@ -198,8 +198,10 @@ void TestUnzipHostile::specialPermissionBitsAreDropped()
     const QString zipPath = tree.archivePath("modes.zip");
     ZipArchiveBuilder builder(zipPath);
     QVERIFY(builder.addFile("tool", "#!/bin/sh\n", stored).write());
+    const auto before = tree.snapshotOutsideTarget();
 
     QVERIFY(unzipInto(zipPath, tree.targetFolder()).result);
+    QCOMPARE(tree.snapshotOutsideTarget(), before);
 
     struct stat info { };
     QVERIFY(stat(QFile::encodeName(QDir(tree.targetFolder()).filePath("tool")).constData(), &info) == 0);
@@ -236,6 +238,7 @@ void TestUnzipHostile::damagedEntriesLeaveNoFile()
         QVERIFY(ZipBytes::corruptData(zipPath, "sub/victim.txt"));
     if (damage == "understate")
         QVERIFY(ZipBytes::understateSize(zipPath, "sub/victim.txt", 1000));
+    const auto before = tree.snapshotOutsideTarget();
 
     cUnzip unzip;
     QStringList messages;
@@ -251,6 +254,7 @@ void TestUnzipHostile::damagedEntriesLeaveNoFile()
     QVERIFY(!unzip.Unzip());
     QVERIFY2(!messages.filter("error").isEmpty(), qPrintable(messages.join(" | ")));
     QCOMPARE(treeOf(tree.targetFolder()), QStringList({ "after.txt", "before.txt", "sub/" }));
+    QCOMPARE(tree.snapshotOutsideTarget(), before);
 }
 
 void TestUnzipHostile::truncatedArchiveFails()

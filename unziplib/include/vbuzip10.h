@@ -77,11 +77,12 @@ enum { VBUZIP_MESSAGES_ALL = 0, VBUZIP_MESSAGES_WARNINGS = 1, VBUZIP_MESSAGES_ER
  * Options of one call. Boolean fields are 1 or 0 (any non-zero counts as 1).
  *
  * ExtractOnlyNewer: extract an entry only when no file of that name exists
- *   or the archive's copy is newer than the existing file.
+ *   or the archive's copy is newer than the existing file; a newer copy
+ *   replaces the file (after asking, when PromptToOverwrite is 1).
  * SpaceToUnderScore: spaces in entry names become "_" on disk.
  * PromptToOverwrite: ask through the replace callback before replacing an
- *   existing file. With neither this nor OverwriteExisting, existing files
- *   are kept and a warning says so.
+ *   existing file. With none of this, OverwriteExisting and
+ *   ExtractOnlyNewer, existing files are kept and a warning says so.
  * MessageLevel: see above.
  * TestZip: read and check every requested entry, write nothing.
  * ListOnly: report every requested entry through the entry callback, read
@@ -90,11 +91,11 @@ enum { VBUZIP_MESSAGES_ALL = 0, VBUZIP_MESSAGES_WARNINGS = 1, VBUZIP_MESSAGES_ER
  *   with 0 every file lands directly in the target folder under the last
  *   component of its name (folder entries are then skipped).
  * OverwriteExisting: replace existing files without asking.
- * ConvertCRToCRLF: text entries (no zero byte in their first 64 KiB) get the
+ * ConvertCRToCRLF: text entries (no zero byte in their first 256 KiB) get the
  *   platform's line ends: CR LF on Windows, LF elsewhere.
  * CaseSensitiveFileNames: 1 matches include and exclude names to entry
  *   names exactly; 0 ignores ASCII letter case when matching.
- * Reserved fields must be 0; the library ignores them.
+ * Reserved fields are ignored; callers pass 0.
  * ZipFileName: the archive's path. ExtractFolder: the target folder, created
  *   when missing; empty or null means the current folder.
  *
