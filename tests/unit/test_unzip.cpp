@@ -5,6 +5,7 @@
 #include "support/zipbytes.h"
 #include "support/zipsentineltree.h"
 #include "unzip/cunzip.h"
+#include "unzip/munzip.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -77,6 +78,10 @@ private Q_SLOTS:
     void passwordIsAskedOnceAndRemembered();
     void spacesOnlyPasswordIsRefusedOncePerCall();
     void cancelStopsTheRun();
+    void messageLevelFiltersMessages_data();
+    void messageLevelFiltersMessages();
+    void includeNamesFollowCaseSensitivity_data();
+    void includeNamesFollowCaseSensitivity();
     void handlerErrorsDoNotCrossTheLibrary();
 };
 
@@ -356,6 +361,77 @@ void TestUnzip::cancelStopsTheRun()
     QVERIFY(!unzip.Unzip());
     QCOMPARE(seen, QStringList({ "a\\first.txt", "a\\second.txt" }));
     QCOMPARE(treeOf(work.filePath("out")), QStringList({ "a/", "a/first.txt" }));
+}
+
+void TestUnzip::messageLevelFiltersMessages_data()
+{
+    QTest::addColumn<qint32>("level");
+    QTest::addColumn<QStringList>("expected");
+    const QString progress = "  inflating: new.txt";
+    const QString warning = "exists, kept: kept.txt";
+    const QString error = "error: refused ..\\out.txt: a folder step \"..\" would leave the target folder";
+    QTest::newRow("0: everything") << 0 << QStringList { warning, progress, error };
+    QTest::newRow("negative: everything") << -3 << QStringList { warning, progress, error };
+    QTest::newRow("1: warnings and errors") << 1 << QStringList { warning, error };
+    QTest::newRow("2: errors only") << 2 << QStringList { error };
+    QTest::newRow("9: errors only") << 9 << QStringList { error };
+}
+
+void TestUnzip::messageLevelFiltersMessages()
+{
+    QFETCH(qint32, level);
+    QFETCH(QStringList, expected);
+    QTemporaryDir work;
+    ZipArchiveBuilder builder(work.filePath("m.zip"));
+    QVERIFY(builder.addFile("kept.txt", "archive").addFile("new.txt", "archive").addFile("../out.txt", "x").write());
+    QFile existing(work.filePath("out/kept.txt"));
+    QVERIFY(QDir().mkpath(work.filePath("out")) && existing.open(QIODevice::WriteOnly));
+    existing.close();
+    cUnzip unzip;
+    QStringList messages;
+    connect(&unzip, &cUnzip::Progress, [&messages](qint32, const QString &text) { messages.append(text); });
+    unzip.setZipFile(work.filePath("m.zip"));
+    unzip.setMessageLevel(level);
+    unzip.setUnzipFolder(work.filePath("out"));
+
+    QVERIFY(!unzip.Unzip());
+    QCOMPARE(messages, expected);
+}
+
+void TestUnzip::includeNamesFollowCaseSensitivity_data()
+{
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("extracted");
+    QTest::newRow("insensitive, other case") << false << "DIR/File.TXT" << true;
+    QTest::newRow("insensitive, backslashes") << false << "dir\\file.txt" << true;
+    QTest::newRow("sensitive, same case") << true << "dir/file.txt" << true;
+    QTest::newRow("sensitive, other case") << true << "DIR/File.TXT" << false;
+}
+
+// The component passes the names Directory found; other callers of the
+// binding may pass their own spelling.
+void TestUnzip::includeNamesFollowCaseSensitivity()
+{
+    QFETCH(bool, caseSensitive);
+    QFETCH(QString, name);
+    QFETCH(bool, extracted);
+    QTemporaryDir work;
+    ZipArchiveBuilder builder(work.filePath("n.zip"));
+    QVERIFY(builder.addFile("dir/file.txt", "wanted").addFile("other.txt", "not wanted").write());
+    cUnzip unzip;
+    unzip.setCaseSensitiveFileNames(caseSensitive);
+    unzip.setUseFolderNames(true);
+    VbUnzipOptions options = unzip.optionRecord();
+    const QByteArray zipPath = QFile::encodeName(work.filePath("n.zip"));
+    const QByteArray folder = QFile::encodeName(work.filePath("out"));
+    options.ZipFileName = zipPath.constData();
+    options.ExtractFolder = folder.constData();
+
+    const qint32 result = mUnzip::CallUnzipLibrary(unzip, options, 1, { name }, 0, {});
+
+    QCOMPARE(result != 0, extracted);
+    QCOMPARE(treeOf(work.filePath("out")), extracted ? QStringList({ "dir/", "dir/file.txt" }) : QStringList());
 }
 
 void TestUnzip::handlerErrorsDoNotCrossTheLibrary()
