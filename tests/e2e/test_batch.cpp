@@ -43,9 +43,12 @@ private Q_SLOTS:
     void commandLineFaultsConvertNothing();
     void folderIsScannedAndFailuresSetTheExitCode();
     void fileIsConvertedBesideItsSource();
+    void bundledSamplesAreConverted();
+    void terminationEndsTheToolAndCleansUp();
 
 private:
     Outcome convert(const QStringList &arguments);
+    void prepare(QProcess &process, const QStringList &arguments);
 
     QScopedPointer<QTemporaryDir> m_root;
     QString m_work;
@@ -60,16 +63,23 @@ void BatchTest::init()
     QVERIFY(QFile::setPermissions(m_work, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
-Outcome BatchTest::convert(const QStringList &arguments)
+void BatchTest::prepare(QProcess &process, const QStringList &arguments)
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TEMP"), m_work);
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(m_root->path());
-    process.start(QStringLiteral(QUARVEL_APP_DIR "/quarvel-convert"), arguments);
+    process.setProgram(QStringLiteral(QUARVEL_APP_DIR "/quarvel-convert"));
+    process.setArguments(arguments);
+}
+
+Outcome BatchTest::convert(const QStringList &arguments)
+{
+    QProcess process;
+    prepare(process, arguments);
+    process.start();
     Outcome outcome;
     if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit)
         return outcome;
@@ -143,6 +153,43 @@ void BatchTest::fileIsConvertedBesideItsSource()
     QCOMPARE(outcome.exitCode, 0);
     QCOMPARE(outcome.out, QStringLiteral("Done.\n"));
     QCOMPARE(pagesIn(m_root->filePath(QStringLiteral("leaf.mobi"))), 1);
+}
+
+void BatchTest::bundledSamplesAreConverted()
+{
+    const QString out = m_root->filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+
+    const Outcome outcome = convert({ QStringLiteral("--out"), out, QStringLiteral(QUARVEL_APP_DIR "/Samples") });
+
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out, QStringLiteral("Done.\n"));
+    const QStringList books = conversionTreeEntries(out);
+    QCOMPARE(books.size(), QDir(QStringLiteral(QUARVEL_APP_DIR "/Samples")).entryList(QDir::Files).size());
+    for (const QString &book : books)
+        QVERIFY2(pagesIn(out + u'/' + book) > 0, qPrintable(book));
+}
+
+void BatchTest::terminationEndsTheToolAndCleansUp()
+{
+    if (!djvuToolsAvailable())
+        QSKIP("DjVuLibre's command-line tools are not installed");
+    const QString source = makeBitonalDjVu(m_root->path(), 4, QStringLiteral("long"));
+    QVERIFY(!source.isEmpty());
+    QProcess process;
+    prepare(process, { source, source });
+    process.start();
+    QVERIFY(process.waitForStarted());
+    QByteArray progress;
+    QTRY_VERIFY_WITH_TIMEOUT((progress += process.readAllStandardError()).contains("Processing: long.djvu"), 60000);
+
+    process.terminate();
+
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 130);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    QVERIFY(!QFileInfo::exists(m_root->filePath(QStringLiteral("long.mobi"))));
+    QCOMPARE(conversionTreeEntries(m_work), QStringList({ "Plugins/" }));
 }
 
 QTEST_GUILESS_MAIN(BatchTest)
