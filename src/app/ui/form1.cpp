@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace {
 // The window was laid out in twips; 15 twips make one pixel.
 constexpr int twips(int value)
@@ -136,7 +138,7 @@ void Form1::createControls()
     Option2 = new QRadioButton(QStringLiteral("Save results in folder of original file"), Frame2);
     Option2->setObjectName(QStringLiteral("Option2"));
     Option2->setGeometry(twipsRect(240, 1410, 3615, 255));
-    Option1->raise(); // its caption reaches down over the inner frame's border
+    Option1->raise();
 
     PushButton2 = button(QStringLiteral("PushButton2"), QStringLiteral("Start Converting"), this,
                          twipsRect(120, 5640, 7800, 405));
@@ -148,6 +150,7 @@ void Form1::createControls()
     for (QWidget *widget : { static_cast<QWidget *>(Frame2), static_cast<QWidget *>(Frame3),
                              static_cast<QWidget *>(Option1), static_cast<QWidget *>(Option2) })
         setBackground(widget, Qt::white);
+    fitOptionCaption();
 
     for (QWidget *widget : { static_cast<QWidget *>(this), static_cast<QWidget *>(Frame2),
                              static_cast<QWidget *>(Frame3) }) {
@@ -219,6 +222,15 @@ void Form1::ApplySkin()
     QFile styleSheet(skinFile);
     if (styleSheet.open(QIODevice::ReadOnly | QIODevice::Text))
         setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+    fitOptionCaption();
+}
+
+void Form1::fitOptionCaption()
+{
+    // The first option's caption reaches down over the inner frame's border;
+    // it stays on top, no wider than its text, like a frame's own caption.
+    Option1->ensurePolished();
+    Option1->resize(std::min(Option1->sizeHint().width(), twips(3615)), Option1->height());
 }
 
 void Form1::loadHandPointer()

@@ -86,6 +86,7 @@ protected:
 private:
     void createControls();
     void ApplySkin();
+    void fitOptionCaption();
     void loadHandPointer();
     void rollForHomePage();
     void Option_Click();
