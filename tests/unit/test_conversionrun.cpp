@@ -43,6 +43,7 @@ private Q_SLOTS:
     void secondPressDuringARunDoesNothing();
     void itemsWithoutDestinationOrPositionAreSkipped();
     void cancelEndsTheToolAndCleansUp();
+    void noSafeWorkFolderRunsNothing();
     void doneMessage_data();
     void doneMessage();
 
@@ -269,6 +270,28 @@ void TestConversionRun::cancelEndsTheToolAndCleansUp()
     QCOMPARE(m_host->bar.value(), 0);
     QCOMPARE(m_host->bar.text(), QStringLiteral("Progress Bar"));
     QCOMPARE(m_host->windowPointerState.pointer(), Pointer::Default);
+}
+
+void TestConversionRun::noSafeWorkFolderRunsNothing()
+{
+    source(QStringLiteral("a.djvu"));
+    QVERIFY(QFile::setPermissions(m_work->path(), QFile::permissions(m_work->path()) | QFile::WriteOther));
+    QVERIFY(writeFile(m_in->path() + QStringLiteral("/cache"), "a file where the cache folder belongs"));
+    const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_in->path() + QStringLiteral("/cache")));
+
+    m_run->run();
+    if (cache.isEmpty())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", cache);
+
+    QCOMPARE(m_host->dialogsState.errorReports.size(), 1);
+    QVERIFY(
+        m_host->dialogsState.errorReports.first().contains(TrapLocation::PushButton2 + QStringLiteral("at line 110")));
+    QCOMPARE(m_host->dialogsState.messages, QStringList({ "Done.\n\n1 of 1 files could not be converted:\na.djvu" }));
+    QCOMPARE(logLines(), QStringList());
+    QCOMPARE(conversionTreeEntries(m_work->path()), QStringList());
 }
 
 void TestConversionRun::doneMessage_data()
