@@ -3,6 +3,7 @@
 #include "app/errorreport.h"
 #include "app/errortrap.h"
 #include "input/folderentries.h"
+#include "input/folderidentity.h"
 #include "input/hasunsafenamechars.h"
 #include "platform/fileattributes.h"
 #include "platform/paths.h"
@@ -10,6 +11,7 @@
 #include "platform/yield.h"
 
 #include <QDir>
+#include <QSet>
 
 namespace {
 constexpr qsizetype MaxPathLength = 260;
@@ -64,8 +66,24 @@ void collectSubfolders(const QString &folder, QStringList &folders, QStringList 
     } catch (const std::exception &) {
     }
 }
+// A link can lead back to a folder the scan has entered already (a link to
+// a parent, or "/proc/<pid>/root" leading to "/"); where a folder holds
+// several such links the paths multiply at every level, and the path-length
+// limit alone would not end the scan in any useful time. So each folder is
+// entered once per scan, under the first path that reaches it.
+bool isFirstEntry(const QString &folder, QSet<FolderIdentity> &entered)
+{
+    const std::optional<FolderIdentity> identity = folderIdentity(folder);
+    if (!identity)
+        return true;
+    if (entered.contains(*identity))
+        return false;
+    entered.insert(*identity);
+    return true;
+}
+
 // One level of the scan; answers how many folders it appended.
-qsizetype scanLevel(QStringList &folders, bool recurse, ErrorReporter &reporter)
+qsizetype scanLevel(QStringList &folders, bool recurse, ErrorReporter &reporter, QSet<FolderIdentity> &entered)
 {
     ErrorTrap trap(reporter, TrapLocation::GetSubDirectories2016);
     QStringList found;
@@ -78,11 +96,15 @@ qsizetype scanLevel(QStringList &folders, bool recurse, ErrorReporter &reporter)
         trap.step(106, yieldToEventLoop);
         if (!trap.test(108, [&] { return mayEnter(folder); }))
             continue;
+        if (!isFirstEntry(folder, entered)) {
+            folders.removeOne(folder);
+            continue;
+        }
         collectSubfolders(folder, folders, found);
     }
     qsizetype deeper = 0;
     if (recurse && !found.isEmpty())
-        trap.step(110, [&] { deeper = scanLevel(found, true, reporter); });
+        trap.step(110, [&] { deeper = scanLevel(found, true, reporter, entered); });
 
     // The deeper levels were checked on their way into the list; checking
     // them again at every level above would cost a tree depth's worth of
@@ -107,5 +129,6 @@ qsizetype scanLevel(QStringList &folders, bool recurse, ErrorReporter &reporter)
 
 void GetSubDirectories2016(QStringList &folders, bool recurse, ErrorReporter &reporter)
 {
-    scanLevel(folders, recurse, reporter);
+    QSet<FolderIdentity> entered;
+    scanLevel(folders, recurse, reporter, entered);
 }

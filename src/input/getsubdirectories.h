@@ -14,7 +14,8 @@ class ErrorReporter;
 // (attribute value 22 or 1046) other than a root; not listed: hidden system
 // folders, names of 260 characters or more, names with unsafe characters or
 // "?", "." and "..". An entry whose subfolders cannot be listed because it is
-// unreadable or gone is removed. Yields to the event loop before each folder
+// unreadable or gone is removed, and so is one that leads to a folder the
+// scan has entered already (through a link), so link loops end at once. Yields to the event loop before each folder
 // is examined, once per subfolder listed and once per folder moved into the
 // list. Other errors are shown through the reporter and the scan goes on.
 void GetSubDirectories2016(QStringList &folders, bool recurse, ErrorReporter &reporter);

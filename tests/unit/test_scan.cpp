@@ -81,7 +81,10 @@ private Q_SLOTS:
     void skipsTemporaryAndWritableHiddenFiles();
     void skipsUnsafeFolderNamesWithTheirSubtrees();
     void skipsHiddenSystemFolders();
-    void symlinkLoopEndsAtPathLimit();
+    void linkLoopsEndAtOnce_data();
+    void linkLoopsEndAtOnce();
+    void linkedFolderListedOnce();
+    void deepPathsAreNotEntered();
     void unreadableSubfolderIsDroppedAndRestListed();
     void oneLevelWithoutRecursion();
     void doubledSeparatorOfRootIsCollapsed();
@@ -248,25 +251,48 @@ void TestScan::skipsHiddenSystemFolders()
 #endif
 }
 
-void TestScan::symlinkLoopEndsAtPathLimit()
+void TestScan::linkLoopsEndAtOnce_data()
+{
+    QTest::addColumn<QStringList>("links");
+    QTest::newRow("one link to the root") << QStringList { "sub/loop" };
+    QTest::newRow("link to its own folder") << QStringList { "sub/self" };
+    // Three ways back at every level: followed up to the path limit, these
+    // alone would make the scan run for ever.
+    QTest::newRow("branching links back") << QStringList { "l1", "l2", "sub/l3" };
+}
+
+void TestScan::linkLoopsEndAtOnce()
+{
+#ifdef Q_OS_WIN
+    QSKIP("links need privileges on Windows");
+#else
+    QFETCH(QStringList, links);
+    TreeFixture tree;
+    tree.addFiles({ "top.djvu", "sub/a.djvu" });
+    for (const QString &link : links)
+        tree.addLink(link, link == QLatin1String("sub/self") ? tree.path("sub") : tree.root());
+    AddAllRun add;
+    QStringList folders { tree.root() + sep() };
+    GetSubDirectories2016(folders, true, add.reporter);
+    QCOMPARE(folders, (QStringList { tree.root() + sep(), tree.path("sub") + sep() }));
+    add.run(tree.root());
+    QCOMPARE(add.list.items, (QStringList { tree.path("top.djvu"), tree.path("sub/a.djvu") }));
+#endif
+}
+
+void TestScan::linkedFolderListedOnce()
 {
 #ifdef Q_OS_WIN
     QSKIP("links need privileges on Windows");
 #else
     TreeFixture tree;
-    tree.addFile("sub/a.djvu");
-    tree.addLink("sub/loop", tree.root());
+    tree.addFiles({ "books/deep/x.djvu" });
+    tree.addLink("shortcut", tree.path("books"));
+    tree.addLink("elsewhere", tree.path("books/deep"));
     AddAllRun add;
-    QStringList folders { tree.root() + sep() };
-    GetSubDirectories2016(folders, true, add.reporter);
-    qsizetype longest = 0;
-    for (const QString &folder : std::as_const(folders))
-        longest = std::max(longest, folder.size());
-    const qsizetype step = QStringLiteral("sub/loop/").size();
-    QVERIFY2(longest >= 260 && longest < 260 + step, qPrintable(QString::number(longest)));
     add.run(tree.root());
-    QVERIFY(add.list.items.size() > 1);
-    QVERIFY(add.list.items.contains(tree.path("sub/loop/sub/a.djvu")));
+    QCOMPARE(add.list.items.size(), 1);
+    QVERIFY(add.list.items.first().endsWith("x.djvu"));
 #endif
 }
 
@@ -290,6 +316,23 @@ void TestScan::unreadableSubfolderIsDroppedAndRestListed()
     QCOMPARE(add.list.items, (QStringList { tree.path("a.djvu"), tree.path("open/d.djvu") }));
     QVERIFY(add.dialogs.errorReports.isEmpty());
 #endif
+}
+
+void TestScan::deepPathsAreNotEntered()
+{
+    // Folders nested until the path passes the limit: the folder that reaches
+    // it is listed, but nothing below it.
+    TreeFixture tree;
+    QString relative;
+    while (tree.path(relative).size() < 300)
+        relative += QStringLiteral("abcdefghi/");
+    tree.addFolder(relative);
+    AddAllRun add;
+    QStringList folders { tree.root() + sep() };
+    GetSubDirectories2016(folders, true, add.reporter);
+    const QString deepest = folders.last();
+    QVERIFY2(deepest.size() >= 260 && deepest.size() < 270, qPrintable(deepest));
+    QVERIFY(folders.at(folders.size() - 2).size() < 260);
 }
 
 void TestScan::oneLevelWithoutRecursion()
