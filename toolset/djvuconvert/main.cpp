@@ -52,7 +52,7 @@ void convert(const CommandLine &commandLine)
     const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, pageCount);
     TiffBookWriter writer(commandLine.target, pageCount);
     ParallelPages pages(plugin, commandLine.source, pageCount, threads);
-    pages.run([&writer](const RenderedPage &page) { writer.writePage(page); });
+    pages.run([&writer](const EncodedPage &page) { writer.writePage(page); });
     writer.commit();
 }
 

@@ -44,9 +44,9 @@ RenderedPage PageDecoder::render(int pageIndex)
     rendered.height = encoding.height;
     rendered.dpi = encoding.dpi;
     rendered.pixels = encoding.pixels;
-    rendered.data.resize(size_t(rendered.rowBytes()) * size_t(rendered.height));
+    rendered.data = std::make_unique_for_overwrite<unsigned char[]>(rendered.byteCount());
     const int ok = m_plugin.renderPage(page, pluginPixels(rendered.pixels), rendered.width, rendered.height,
-        rendered.data.data(), size_t(rendered.rowBytes()), error, sizeof error);
+        rendered.data.get(), size_t(rendered.rowBytes()), error, sizeof error);
     m_plugin.closePage(page);
     if (!ok)
         throw ConvertError("page " + std::to_string(pageIndex + 1) + ": " + error);

@@ -54,7 +54,7 @@ bool isGreyOnly(const RenderedPage &page)
 {
     if (page.pixels != RenderedPage::Pixels::Rgb24)
         return false;
-    const unsigned char *p = page.data.data();
+    const unsigned char *p = page.data.get();
     const size_t count = size_t(page.width) * size_t(page.height);
     for (size_t i = 0; i < count; ++i, p += 3) {
         if (p[0] != p[1] || p[1] != p[2])
@@ -68,6 +68,5 @@ void convertToGrey(RenderedPage &page)
     const size_t count = size_t(page.width) * size_t(page.height);
     for (size_t i = 0; i < count; ++i)
         page.data[i] = page.data[i * 3];
-    page.data.resize(count);
     page.pixels = RenderedPage::Pixels::Grey8;
 }

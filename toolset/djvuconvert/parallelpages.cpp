@@ -1,10 +1,19 @@
 #include "parallelpages.h"
 
 #include "converterror.h"
+#include "jpegencoder.h"
 #include "pagedecoder.h"
 
 #include <thread>
 #include <vector>
+
+namespace {
+
+// calibre compresses every picture once more for the book, so this step
+// should lose little: quality 85 keeps thin strokes clean.
+constexpr int kJpegQuality = 85;
+
+} // namespace
 
 ParallelPages::ParallelPages(const PluginLibrary &plugin, std::string sourcePath, int pageCount, int threads)
     : m_plugin(plugin)
@@ -40,7 +49,7 @@ void ParallelPages::work()
         PageDecoder decoder(m_plugin, m_sourcePath);
         int pageIndex = 0;
         while (takePage(&pageIndex)) {
-            RenderedPage page = decoder.render(pageIndex);
+            EncodedPage page = encodeJpeg(decoder.render(pageIndex), kJpegQuality);
             std::lock_guard lock(m_mutex);
             m_done.emplace(pageIndex, std::move(page));
             m_changed.notify_all();
@@ -57,7 +66,7 @@ void ParallelPages::run(const Consumer &consume)
         workers.emplace_back([this] { work(); });
     try {
         while (m_nextToWrite < m_pageCount) {
-            RenderedPage next;
+            EncodedPage next;
             {
                 std::unique_lock lock(m_mutex);
                 m_changed.wait(lock, [this] { return !m_failure.empty() || m_done.contains(m_nextToWrite); });

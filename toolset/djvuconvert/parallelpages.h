@@ -1,7 +1,7 @@
 #pragma once
 
+#include "encodedpage.h"
 #include "pluginlibrary.h"
-#include "renderedpage.h"
 
 #include <condition_variable>
 #include <functional>
@@ -9,13 +9,13 @@
 #include <mutex>
 #include <string>
 
-// Decodes the pages of one document on several threads, each with its own
-// open document, and hands them to the caller strictly in page order. Work
+// Decodes and compresses the pages of one document on several threads, each
+// with its own open document, and hands them to the caller strictly in page order. Work
 // runs at most a few pages ahead of the writer, so memory stays bounded on
 // long books.
 class ParallelPages {
 public:
-    using Consumer = std::function<void(const RenderedPage &)>;
+    using Consumer = std::function<void(const EncodedPage &)>;
 
     ParallelPages(const PluginLibrary &plugin, std::string sourcePath, int pageCount, int threads);
 
@@ -35,7 +35,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::map<int, RenderedPage> m_done;
+    std::map<int, EncodedPage> m_done;
     int m_nextToDecode = 0;
     int m_nextToWrite = 0;
     std::string m_failure;

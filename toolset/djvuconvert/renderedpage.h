@@ -1,8 +1,9 @@
 #pragma once
 
-#include <vector>
+#include <cstddef>
+#include <memory>
 
-// One decoded page, ready for the TIFF writer.
+// One decoded page, as the plug-in rendered it.
 struct RenderedPage {
     enum class Pixels { Grey8, Rgb24 };
 
@@ -10,7 +11,10 @@ struct RenderedPage {
     int height = 0;
     int dpi = 0;
     Pixels pixels = Pixels::Grey8;
-    std::vector<unsigned char> data; // rows top to bottom, rowBytes() apart
+    // Rows top to bottom, rowBytes() apart. Left uninitialised on purpose:
+    // the renderer writes every byte, and clearing megabytes per page costs.
+    std::unique_ptr<unsigned char[]> data;
 
     int rowBytes() const { return pixels == Pixels::Rgb24 ? width * 3 : width; }
+    size_t byteCount() const { return size_t(rowBytes()) * size_t(height); }
 };

@@ -14,14 +14,6 @@
 #include <unistd.h>
 #endif
 
-namespace {
-
-// Final quality too: calibre keeps JPEG pictures of a MOBI-sized page as
-// they are.
-constexpr int kJpegQuality = 85;
-
-} // namespace
-
 TiffBookWriter::TiffBookWriter(const std::filesystem::path &target, int pageCount)
     : m_target(target)
     , m_pageCount(pageCount)
@@ -51,7 +43,7 @@ TiffBookWriter::~TiffBookWriter()
     }
 }
 
-void TiffBookWriter::setPageTags(const RenderedPage &page)
+void TiffBookWriter::setPageTags(const EncodedPage &page)
 {
     TIFFSetField(m_tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
     TIFFSetField(m_tiff, TIFFTAG_PAGENUMBER, uint16_t(m_written), uint16_t(m_pageCount));
@@ -62,30 +54,30 @@ void TiffBookWriter::setPageTags(const RenderedPage &page)
     TIFFSetField(m_tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
     TIFFSetField(m_tiff, TIFFTAG_XRESOLUTION, float(page.dpi));
     TIFFSetField(m_tiff, TIFFTAG_YRESOLUTION, float(page.dpi));
-    const bool colour = page.pixels == RenderedPage::Pixels::Rgb24;
-    TIFFSetField(m_tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(colour ? 3 : 1));
+    TIFFSetField(m_tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(page.colour ? 3 : 1));
     TIFFSetField(m_tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
     TIFFSetField(m_tiff, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
-    TIFFSetField(m_tiff, TIFFTAG_JPEGQUALITY, kJpegQuality);
-    // One whole JPEG stream per page, with its own tables: tiff2pdf mangles
-    // abbreviated streams with shared JPEGTables (a second start-of-image
-    // marker), and calibre then drops those pages without failing.
+    // Each strip is one whole JPEG stream with its own tables: tiff2pdf
+    // mangles abbreviated streams that share a JPEGTables tag (a second
+    // start-of-image marker), and calibre then drops those pages without
+    // failing.
     TIFFSetField(m_tiff, TIFFTAG_JPEGTABLESMODE, 0);
-    if (colour) {
+    if (page.colour) {
         // YCbCr like any JPEG file, so PDF readers take the colours right.
         TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
         TIFFSetField(m_tiff, TIFFTAG_YCBCRSUBSAMPLING, uint16_t(2), uint16_t(2));
-        TIFFSetField(m_tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
     } else {
         TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
     }
 }
 
-void TiffBookWriter::writePage(const RenderedPage &page)
+// The strip is stored as compressed already; libtiff's own JPEG coder is
+// not involved.
+void TiffBookWriter::writePage(const EncodedPage &page)
 {
     setPageTags(page);
-    const tmsize_t size = tmsize_t(page.rowBytes()) * page.height;
-    if (TIFFWriteEncodedStrip(m_tiff, 0, const_cast<unsigned char *>(page.data.data()), size) < 0
+    const tmsize_t size = tmsize_t(page.jpeg.size());
+    if (TIFFWriteRawStrip(m_tiff, 0, const_cast<unsigned char *>(page.jpeg.data()), size) != size
         || !TIFFWriteDirectory(m_tiff))
         throw ConvertError("cannot write page " + std::to_string(m_written + 1) + " to " + m_temporary.string());
     ++m_written;

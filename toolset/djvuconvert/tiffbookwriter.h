@@ -1,6 +1,6 @@
 #pragma once
 
-#include "renderedpage.h"
+#include "encodedpage.h"
 
 #include <filesystem>
 
@@ -18,11 +18,11 @@ public:
     TiffBookWriter(const TiffBookWriter &) = delete;
     TiffBookWriter &operator=(const TiffBookWriter &) = delete;
 
-    void writePage(const RenderedPage &page);
+    void writePage(const EncodedPage &page);
     void commit();
 
 private:
-    void setPageTags(const RenderedPage &page);
+    void setPageTags(const EncodedPage &page);
 
     std::filesystem::path m_target;
     std::filesystem::path m_temporary;

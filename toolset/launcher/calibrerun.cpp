@@ -54,7 +54,8 @@ void installSignalHandlers()
 }
 
 // Our page pictures arrive as JPEG files already fitted to the MOBI picture
-// size; calibre would only decode and encode them again (a third of its time
+// size. Without this calibre passes each through one extra decode and encode
+// that changes nothing visible (measured: the same pictures, a third less time
 // on a 50-page book). It is a MOBI output option, unknown to other outputs.
 const char kKeepPagePictures[] = "--mobi-keep-original-images";
 
