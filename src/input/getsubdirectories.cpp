@@ -66,6 +66,7 @@ void collectSubfolders(const QString &folder, QStringList &folders, QStringList 
     } catch (const std::exception &) {
     }
 }
+
 // A link can lead back to a folder the scan has entered already (a link to
 // a parent, or "/proc/<pid>/root" leading to "/"); where a folder holds
 // several such links the paths multiply at every level, and the path-length
