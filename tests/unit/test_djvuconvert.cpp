@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -102,6 +103,7 @@ private Q_SLOTS:
     void initTestCase();
     void writesEveryPageInOrder_data();
     void writesEveryPageInOrder();
+    void pagesReachThePdfAsWholeJpegStreams();
     void failsWithoutLeavingTiff_data();
     void failsWithoutLeavingTiff();
     void failsWithoutItsPlugin();
@@ -178,6 +180,43 @@ void TestDjVuConvert::writesEveryPageInOrder()
         }
     }
     QCOMPARE(filesIn(dir.path()), QStringList({ "book 'one'.djvu", "book 'one'.tif" }));
+}
+
+// tiff2pdf copies JPEG strips into the PDF as they are, but turns strips
+// that share a JPEGTables tag into streams with two start-of-image markers,
+// which calibre cannot read (it then writes a book without those pages and
+// still succeeds). Every page must reach the PDF as one well-formed stream.
+void TestDjVuConvert::pagesReachThePdfAsWholeJpegStreams()
+{
+    const QString tiff2pdf = QStandardPaths::findExecutable(QStringLiteral("tiff2pdf"));
+    if (tiff2pdf.isEmpty())
+        QSKIP("tiff2pdf is not installed");
+    QTemporaryDir dir;
+    const QList<FixturePage> pages { FixturePage {}, FixturePage { PageKind::Colour, 400, 300, 150 }, FixturePage {} };
+    const QString djvu = makeMultiPageDjVu(dir.path(), pages);
+    const QString tiff = dir.path() + QStringLiteral("/book.tif");
+    const QString pdf = dir.path() + QStringLiteral("/book.pdf");
+    QCOMPARE(runConvert(m_program, djvu, tiff).exitCode, 0);
+    QCOMPARE(QProcess::execute(tiff2pdf, { tiff, QStringLiteral("-o"), pdf }), 0);
+
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
+    int streams = 0;
+    for (qsizetype at = data.indexOf("/DCTDecode"); at >= 0; at = data.indexOf("/DCTDecode", at + 1)) {
+        const qsizetype start = data.indexOf("stream", at) + 6;
+        const qsizetype begin = data.indexOf("\xFF\xD8", start);
+        const qsizetype end = data.indexOf("endstream", start);
+        QVERIFY(start > 6 && begin >= 0 && end > begin);
+        QVERIFY2(begin - start <= 2, "the stream does not start with a JPEG start-of-image marker");
+        // 0xFF is always followed by 0x00 inside coded data, so a second
+        // FF D8 can only be a second start-of-image marker.
+        const QByteArray stream = data.mid(begin, end - begin);
+        QCOMPARE(stream.count("\xFF\xD8"), 1);
+        QVERIFY(stream.contains("\xFF\xD9"));
+        ++streams;
+    }
+    QCOMPARE(streams, pages.size());
 }
 
 void TestDjVuConvert::failsWithoutLeavingTiff_data()

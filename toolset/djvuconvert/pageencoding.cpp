@@ -1,5 +1,8 @@
 #include "pageencoding.h"
 
+#include "djvuplugin.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -46,7 +49,7 @@ PageEncoding chooseEncoding(int kind, int width, int height, int dpi)
     encoding.height = height;
     fitIntoBox(&encoding.width, &encoding.height);
     encoding.dpi = std::max(1, int(std::lround(double(dpi) * encoding.width / width)));
-    encoding.pixels = kind == 1 ? RenderedPage::Pixels::Grey8 : RenderedPage::Pixels::Rgb24;
+    encoding.pixels = kind == DJVU_PAGE_BITONAL ? RenderedPage::Pixels::Grey8 : RenderedPage::Pixels::Rgb24;
     return encoding;
 }
 

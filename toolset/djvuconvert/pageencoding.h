@@ -2,8 +2,6 @@
 
 #include "renderedpage.h"
 
-#include <string>
-
 // How a page is rendered for the TIFF: pixel layout and size, chosen from
 // what the page is made of and how large it is.
 struct PageEncoding {
