@@ -7,6 +7,8 @@
 #ifdef Q_OS_WIN
 #include <QDirIterator>
 #include <QFileInfo>
+
+#include <windows.h>
 #else
 #include <cerrno>
 #include <dirent.h>
@@ -24,7 +26,32 @@ namespace {
     throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("Permission denied"));
 }
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+std::optional<FolderIdentity> identityOf(const QString &folder)
+{
+    // Backup semantics let a folder be opened; no access right is asked for.
+    const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t *>(folder.utf16()), 0,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+        nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION information {};
+    const bool known = GetFileInformationByHandle(handle, &information);
+    CloseHandle(handle);
+    if (!known)
+        return std::nullopt;
+    return FolderIdentity { information.dwVolumeSerialNumber,
+        (quint64(information.nFileIndexHigh) << 32) | information.nFileIndexLow };
+}
+#else
+std::optional<FolderIdentity> identityOf(DIR *directory)
+{
+    struct stat info { };
+    if (fstat(dirfd(directory), &info) != 0)
+        return std::nullopt;
+    return FolderIdentity { quint64(info.st_dev), quint64(info.st_ino) };
+}
+
 // Links and file systems without entry types need one stat to tell a folder.
 EntryKind kindOf(const QByteArray &folder, const dirent &entry)
 {
@@ -43,13 +70,15 @@ EntryKind kindOf(const QByteArray &folder, const dirent &entry)
 } // namespace
 
 #ifdef Q_OS_WIN
-QStringList readFolderEntries(const QString &folder, EntryKind kind)
+QStringList readFolderEntries(const QString &folder, EntryKind kind, std::optional<FolderIdentity> *identity)
 {
     const QFileInfo info(folder);
     if (!info.exists() || !info.isDir())
         raisePathNotFound();
     if (!info.isReadable())
         raisePermissionDenied();
+    if (identity)
+        *identity = identityOf(folder);
     QStringList names;
     QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (entries.hasNext()) {
@@ -60,7 +89,7 @@ QStringList readFolderEntries(const QString &folder, EntryKind kind)
     return names;
 }
 #else
-QStringList readFolderEntries(const QString &folder, EntryKind kind)
+QStringList readFolderEntries(const QString &folder, EntryKind kind, std::optional<FolderIdentity> *identity)
 {
     if (folder.contains(QChar(u'\0')))
         raisePathNotFound();
@@ -71,6 +100,8 @@ QStringList readFolderEntries(const QString &folder, EntryKind kind)
             raisePermissionDenied();
         raisePathNotFound();
     }
+    if (identity)
+        *identity = identityOf(directory);
     // Only the names asked for are decoded: a scan reads every folder twice,
     // once for its subfolders and once for its files.
     QStringList names;

@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QHashFunctions>
-#include <QString>
-
-#include <optional>
 
 // Which folder a path leads to, whatever links it passes through: the
 // volume and the folder's number on it.
@@ -17,6 +14,3 @@ struct FolderIdentity {
         return qHashMulti(seed, identity.volume, identity.node);
     }
 };
-
-// The identity of the folder at a path; nullopt when it cannot be read.
-std::optional<FolderIdentity> folderIdentity(const QString &folder);

@@ -3,7 +3,6 @@
 #include "app/errorreport.h"
 #include "app/errortrap.h"
 #include "input/folderentries.h"
-#include "input/folderidentity.h"
 #include "input/hasunsafenamechars.h"
 #include "platform/fileattributes.h"
 #include "platform/paths.h"
@@ -50,12 +49,34 @@ bool isListableName(const QString &name)
         && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
+// A link can lead back to a folder the scan has entered already (a link to
+// a parent, or "/proc/<pid>/root" leading to "/"); where a folder holds
+// several such links the paths multiply at every level, and the path-length
+// limit alone would not end the scan in any useful time. So each folder is
+// entered once per scan, under the first path that reaches it.
+bool isFirstEntry(const std::optional<FolderIdentity> &identity, QSet<FolderIdentity> &entered)
+{
+    if (!identity)
+        return true;
+    if (entered.contains(*identity))
+        return false;
+    entered.insert(*identity);
+    return true;
+}
+
 // Errors here are not reported: a folder that is unreadable or gone is
-// dropped from the list, and anything else leaves what was found so far.
-void collectSubfolders(const QString &folder, QStringList &folders, QStringList &found)
+// dropped from the list, as is one entered before under another path; any
+// other error leaves what was found so far.
+void collectSubfolders(const QString &folder, QStringList &folders, QStringList &found, QSet<FolderIdentity> &entered)
 {
     try {
-        for (const QString &name : readFolderEntries(folder, EntryKind::Folder)) {
+        std::optional<FolderIdentity> identity;
+        const QStringList names = readFolderEntries(folder, EntryKind::Folder, &identity);
+        if (!isFirstEntry(identity, entered)) {
+            folders.removeOne(folder);
+            return;
+        }
+        for (const QString &name : names) {
             yieldToEventLoop();
             if (isListableName(name))
                 found.append(folder + name + pathSeparator());
@@ -65,22 +86,6 @@ void collectSubfolders(const QString &folder, QStringList &folders, QStringList 
             folders.removeOne(folder);
     } catch (const std::exception &) {
     }
-}
-
-// A link can lead back to a folder the scan has entered already (a link to
-// a parent, or "/proc/<pid>/root" leading to "/"); where a folder holds
-// several such links the paths multiply at every level, and the path-length
-// limit alone would not end the scan in any useful time. So each folder is
-// entered once per scan, under the first path that reaches it.
-bool isFirstEntry(const QString &folder, QSet<FolderIdentity> &entered)
-{
-    const std::optional<FolderIdentity> identity = folderIdentity(folder);
-    if (!identity)
-        return true;
-    if (entered.contains(*identity))
-        return false;
-    entered.insert(*identity);
-    return true;
 }
 
 // One level of the scan; answers how many folders it appended.
@@ -97,11 +102,7 @@ qsizetype scanLevel(QStringList &folders, bool recurse, ErrorReporter &reporter,
         trap.step(106, yieldToEventLoop);
         if (!trap.test(108, [&] { return mayEnter(folder); }))
             continue;
-        if (!isFirstEntry(folder, entered)) {
-            folders.removeOne(folder);
-            continue;
-        }
-        collectSubfolders(folder, folders, found);
+        collectSubfolders(folder, folders, found, entered);
     }
     qsizetype deeper = 0;
     if (recurse && !found.isEmpty())
