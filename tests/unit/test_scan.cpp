@@ -2,6 +2,7 @@
 #include "app/settingsstore.h"
 #include "app/windowpointer.h"
 #include "input/addallcommand.h"
+#include "input/browseforfolder.h"
 #include "input/folderfiles.h"
 #include "input/getsubdirectories.h"
 #include "support/memoryfilelist.h"
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void oneLevelWithoutRecursion();
     void doubledSeparatorOfRootIsCollapsed();
     void scanningTwiceListsTwice();
+    void browseTextsEndAtNul();
 };
 
 void TestScan::cancelChangesNothing()
@@ -363,6 +365,15 @@ void TestScan::scanningTwiceListsTwice()
     add.run(tree.root());
     add.run(tree.root());
     QCOMPARE(add.list.items, (QStringList { tree.path("a.djvu"), tree.path("a.djvu") }));
+}
+
+void TestScan::browseTextsEndAtNul()
+{
+    ScriptedDialogs dialogs;
+    dialogs.browseAnswers.enqueue(QString::fromUtf16(u"/chosen\0rest", 12));
+    QCOMPARE(
+        BrowseForFolder(dialogs, BrowseFolderTitle, QString::fromUtf16(u"/start\0old", 10)), QStringLiteral("/chosen"));
+    QCOMPARE(dialogs.browseStartFolders, QStringList { "/start" });
 }
 
 QTEST_GUILESS_MAIN(TestScan)
