@@ -36,8 +36,12 @@ program_run() {
     local work=$scratch/program-work out=$scratch/program-out
     rm -rf "$work" "$out"; mkdir -m 700 "$work"; mkdir "$out"
     TEMP=$work "$program" --out "$out" "$book" >/dev/null 2>&1 &
-    local pid=$! peak=0 hwm ticks=0 t
+    local pid=$! peak=0 hwm ticks=0 t n=0 foreign=no
     while kill -0 "$pid" 2>/dev/null; do
+        # The run waits for every DjVuConvert.exe; note one that is not its own.
+        if [ $((n++ % 5)) -eq 0 ] && pgrep -x DjVuConvert.exe | grep -qvx "$(pgrep -x -P "$pid" DjVuConvert.exe || echo none)"; then
+            foreign=yes
+        fi
         hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
         [ -n "$hwm" ] && peak=$hwm
         # utime + stime of the program alone (fields 14 and 15), in clock ticks.
@@ -49,6 +53,7 @@ program_run() {
     test -s "$out/book.mobi"
     echo "$peak" >>"$scratch/peaks"
     echo "$ticks / $(getconf CLK_TCK)" | bc -l >>"$scratch/cpu"
+    echo "$foreign" >"$scratch/foreign"
 }
 
 median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
@@ -62,7 +67,8 @@ for i in $(seq "$runs"); do
     else
         timed program_run program; timed direct_run direct
     fi
-    printf 'run %d: direct %.2f s, program %.2f s\n' "$i" "$(tail -1 "$scratch/direct")" "$(tail -1 "$scratch/program")"
+    printf 'run %d: direct %.2f s, program %.2f s, another DjVuConvert.exe seen during the program run: %s\n' \
+        "$i" "$(tail -1 "$scratch/direct")" "$(tail -1 "$scratch/program")" "$(cat "$scratch/foreign")"
 done
 
 direct=$(median <"$scratch/direct")
