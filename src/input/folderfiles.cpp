@@ -2,7 +2,6 @@
 
 #include "input/collapsebackslashes.h"
 #include "input/filelist.h"
-#include "input/isexistingfile.h"
 #include "input/listfiles.h"
 #include "platform/fileattributes.h"
 #include "platform/paths.h"
@@ -12,12 +11,21 @@
 namespace {
 constexpr int HiddenArchive = FileAttribute::Hidden | FileAttribute::Archive;
 
-// A file whose attributes cannot be read any more has vanished since the
-// probe: it is skipped like one that failed the probe.
-bool isListable(const QString &path)
+// Outside Windows only a dot name carries the hidden bit, so no other file
+// can have the value hidden and archive and its attributes need no read.
+bool mayBeHiddenArchive(const QString &name)
 {
-    if (!IsExistingFile(path))
-        return false;
+    return nativePathStyle() == PathStyle::Windows || name.startsWith(u'.');
+}
+
+// ListFiles has just proved with IsExistingFile that the file can be opened;
+// nothing runs in between that could change the answer, so it is not asked
+// again. A file whose attributes cannot be read any more has vanished since:
+// it is skipped like one that failed the probe.
+bool isListable(const QString &name, const QString &path)
+{
+    if (!mayBeHiddenArchive(name))
+        return true;
     const std::optional<int> attributes = readFileAttributes(path);
     return attributes && *attributes != HiddenArchive;
 }
@@ -31,7 +39,7 @@ void AppendFolderFiles(FileList &list, const QStringList &folders, const QString
             if (name.startsWith(u'~'))
                 continue;
             const QString path = folder + pathSeparator() + name;
-            if (isListable(path))
+            if (isListable(name, path))
                 list.append(CollapseBackslashes(path));
         }
     }

@@ -49,11 +49,38 @@ bool isListableName(const QString &name)
         && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
-// A link can lead back to a folder the scan has entered already (a link to
-// a parent, or "/proc/<pid>/root" leading to "/"); where a folder holds
-// several such links the paths multiply at every level, and the path-length
-// limit alone would not end the scan in any useful time. So each folder is
-// entered once per scan, under the first path that reaches it.
+// What one scan carries from level to level.
+struct ScanState {
+    // A link can lead back to a folder the scan has entered already (a link to
+    // a parent, or "/proc/<pid>/root" leading to "/"); where a folder holds
+    // several such links the paths multiply at every level, and the path-length
+    // limit alone would not end the scan in any useful time. So each folder is
+    // entered once per scan, under the first path that reaches it.
+    QSet<FolderIdentity> entered;
+    // The scan yields several times for every folder; pacing keeps the
+    // window as lively at a fraction of the cost.
+    PacedYield yield;
+    // Folders this scan has found to exist, so that a folder is looked up
+    // once and not again when it moves into the list a level up.
+    QSet<QString> existing;
+};
+
+bool folderExists(const QString &folder, ScanState &state)
+{
+    if (!FolderExists(folder))
+        return false;
+    state.existing.insert(folder);
+    return true;
+}
+
+// A folder that has gone since it was found adds no files either way, as
+// listing its files then fails; so the scan finds the same files without the
+// second lookup. One that was missing is looked up again.
+bool stillExists(const QString &folder, const ScanState &state)
+{
+    return state.existing.contains(folder) || FolderExists(folder);
+}
+
 bool isFirstEntry(const std::optional<FolderIdentity> &identity, QSet<FolderIdentity> &entered)
 {
     if (!identity)
@@ -67,17 +94,17 @@ bool isFirstEntry(const std::optional<FolderIdentity> &identity, QSet<FolderIden
 // Errors here are not reported: a folder that is unreadable or gone is
 // dropped from the list, as is one entered before under another path; any
 // other error leaves what was found so far.
-void collectSubfolders(const QString &folder, QStringList &folders, QStringList &found, QSet<FolderIdentity> &entered)
+void collectSubfolders(const QString &folder, QStringList &folders, QStringList &found, ScanState &state)
 {
     try {
         std::optional<FolderIdentity> identity;
         const QStringList names = readFolderEntries(folder, EntryKind::Folder, &identity);
-        if (!isFirstEntry(identity, entered)) {
+        if (!isFirstEntry(identity, state.entered)) {
             folders.removeOne(folder);
             return;
         }
         for (const QString &name : names) {
-            yieldToEventLoop();
+            state.yield();
             if (isListableName(name))
                 found.append(folder + name + pathSeparator());
         }
@@ -89,24 +116,24 @@ void collectSubfolders(const QString &folder, QStringList &folders, QStringList 
 }
 
 // One level of the scan; answers how many folders it appended.
-qsizetype scanLevel(QStringList &folders, bool recurse, ErrorReporter &reporter, QSet<FolderIdentity> &entered)
+qsizetype scanLevel(QStringList &folders, bool recurse, ErrorReporter &reporter, ScanState &state)
 {
     ErrorTrap trap(reporter, TrapLocation::GetSubDirectories2016);
     QStringList found;
     const QStringList level = folders;
     for (const QString &folder : level) {
-        if (!trap.test(102, [&] { return FolderExists(folder); }))
+        if (!trap.test(102, [&] { return folderExists(folder, state); }))
             continue;
         if (!trap.test(104, [&] { return folder.size() < MaxPathLength; }))
             continue;
-        trap.step(106, yieldToEventLoop);
+        trap.step(106, [&] { state.yield(); });
         if (!trap.test(108, [&] { return mayEnter(folder); }))
             continue;
-        collectSubfolders(folder, folders, found, entered);
+        collectSubfolders(folder, folders, found, state);
     }
     qsizetype deeper = 0;
     if (recurse && !found.isEmpty())
-        trap.step(110, [&] { deeper = scanLevel(found, true, reporter, entered); });
+        trap.step(110, [&] { deeper = scanLevel(found, true, reporter, state); });
 
     // The deeper levels were checked on their way into the list; checking
     // them again at every level above would cost a tree depth's worth of
@@ -119,9 +146,9 @@ qsizetype scanLevel(QStringList &folders, bool recurse, ErrorReporter &reporter,
             folders.append(folder);
             continue;
         }
-        if (!trap.test(112, [&] { return FolderExists(folder); }))
+        if (!trap.test(112, [&] { return stillExists(folder, state); }))
             continue;
-        trap.step(114, yieldToEventLoop);
+        trap.step(114, [&] { state.yield(); });
         if (trap.test(116, [&] { return mayEnter(folder); }))
             folders.append(folder);
     }
@@ -131,6 +158,6 @@ qsizetype scanLevel(QStringList &folders, bool recurse, ErrorReporter &reporter,
 
 void GetSubDirectories2016(QStringList &folders, bool recurse, ErrorReporter &reporter)
 {
-    QSet<FolderIdentity> entered;
-    scanLevel(folders, recurse, reporter, entered);
+    ScanState state;
+    scanLevel(folders, recurse, reporter, state);
 }

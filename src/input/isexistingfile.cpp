@@ -5,6 +5,7 @@
 #else
 #include <QFile>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,22 +27,35 @@ bool IsExistingFile(const QString &path)
     return true;
 }
 #else
-bool IsExistingFile(const QString &path)
+bool isExistingFileAt(int folder, const char *name, unsigned char listedType)
 {
-    // An embedded NUL would make the system probe a shorter, different path.
-    if (path.isEmpty() || path.contains(QChar(u'\0')))
-        return false;
-    const QByteArray native = QFile::encodeName(path);
-    struct stat info { };
-    if (stat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    // Non-blocking, so a FIFO swapped in after the stat cannot hang the scan.
-    const int descriptor = open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // Opening a device can have side effects (a tape rewinds), so anything not
+    // listed as a regular file is looked up first and opened only when the
+    // lookup, following links, finds a regular file.
+    int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    if (listedType == DT_REG) {
+        flags |= O_NOFOLLOW; // a link swapped in since the listing is refused, not followed
+    } else {
+        struct stat info { };
+        if (fstatat(folder, name, &info, 0) != 0 || !S_ISREG(info.st_mode))
+            return false;
+    }
+    // Non-blocking, so a FIFO swapped in since the listing or the lookup
+    // cannot hang the scan; the fstat then refuses it.
+    const int descriptor = openat(folder, name, flags);
     if (descriptor < 0)
         return false;
     struct stat opened { };
     const bool regular = fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode);
     close(descriptor);
     return regular;
+}
+
+bool IsExistingFile(const QString &path)
+{
+    // An embedded NUL would make the system probe a shorter, different path.
+    if (path.isEmpty() || path.contains(QChar(u'\0')))
+        return false;
+    return isExistingFileAt(AT_FDCWD, QFile::encodeName(path).constData(), DT_UNKNOWN);
 }
 #endif

@@ -1,9 +1,18 @@
 #include "input/listfiles.h"
 
-#include "input/folderentries.h"
 #include "input/isexistingfile.h"
 #include "platform/paths.h"
+
+#ifdef Q_OS_WIN
+#include "input/folderentries.h"
 #include "platform/runtimeerror.h"
+#else
+#include <QFile>
+
+#include <algorithm>
+#include <dirent.h>
+#include <optional>
+#endif
 
 namespace {
 bool sameLetter(QChar a, QChar b)
@@ -11,8 +20,14 @@ bool sameLetter(QChar a, QChar b)
     return a == b || a.toCaseFolded() == b.toCaseFolded();
 }
 
-// Greedy match with one backtrack point: the last "*" seen.
-bool matchWildcard(QStringView name, QStringView pattern)
+char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
+}
+
+// Greedy match with one backtrack point: the last "*" seen. The name is a
+// QStringView, or the raw bytes of a name when name and pattern are ASCII.
+template <typename Name, typename Same> bool matchWildcard(Name name, QStringView pattern, Same same)
 {
     qsizetype n = 0;
     qsizetype p = 0;
@@ -22,7 +37,7 @@ bool matchWildcard(QStringView name, QStringView pattern)
         if (p < pattern.size() && pattern.at(p) == u'*') {
             starAt = p++;
             resumeAt = n;
-        } else if (p < pattern.size() && (pattern.at(p) == u'?' || sameLetter(pattern.at(p), name.at(n)))) {
+        } else if (p < pattern.size() && (pattern.at(p) == u'?' || same(pattern.at(p), name.at(n)))) {
             ++p;
             ++n;
         } else if (starAt >= 0) {
@@ -36,13 +51,103 @@ bool matchWildcard(QStringView name, QStringView pattern)
         ++p;
     return p == pattern.size();
 }
+
+template <typename Name, typename Same> bool matchesWithExtensionRule(Name name, QStringView pattern, Same same)
+{
+    if (matchWildcard(name, pattern, same))
+        return true;
+    return pattern.endsWith(u".*") && std::find(name.begin(), name.end(), u'.') == name.end()
+        && matchWildcard(name, pattern.chopped(2), same);
+}
+
+#ifndef Q_OS_WIN
+bool isAscii(QByteArrayView text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Most names are plain ASCII, where letter case folds as in ASCII; matching
+// their bytes spares decoding every name of the folder.
+bool matchesAscii(QByteArrayView name, QStringView pattern)
+{
+    return matchesWithExtensionRule(
+        name, pattern, [](QChar p, char c) { return asciiLower(p.unicode()) == asciiLower(uchar(c)); });
+}
+
+// The file is probed under the name it will be listed with: a name not
+// valid in the file system's encoding does not lead back to its own bytes.
+bool isReachable(int folder, const dirent &entry, const QString &name)
+{
+    const QByteArray native = QFile::encodeName(name);
+    const unsigned char type
+        = native == QByteArrayView(entry.d_name) ? entry.d_type : static_cast<unsigned char>(DT_UNKNOWN);
+    return isExistingFileAt(folder, native.constData(), type);
+}
+
+// The name under which a listed entry joins the result, if it does.
+std::optional<QString> matchingFile(int folder, const dirent &entry, const QString &pattern, bool asciiPattern)
+{
+    const QByteArrayView raw(entry.d_name);
+    if (asciiPattern && isAscii(raw)) {
+        if (!matchesAscii(raw, pattern) || !isExistingFileAt(folder, entry.d_name, entry.d_type))
+            return std::nullopt;
+        return QString::fromLatin1(raw);
+    }
+    const QString name = QFile::decodeName(entry.d_name);
+    if (!MatchesWildcard(name, pattern) || !isReachable(folder, entry, name))
+        return std::nullopt;
+    return name;
+}
+
+// The whole of ListFiles after the separator rule: the folder is read once
+// and each candidate probed relative to it.
+QStringList listMatchingFiles(const QString &folder, const QString &pattern)
+{
+    // An embedded NUL would make the system read a shorter, different path.
+    if (folder.contains(QChar(u'\0')))
+        return {};
+    DIR *directory = opendir(QFile::encodeName(folder).constData());
+    if (!directory)
+        return {};
+    const bool asciiPattern = isAscii(pattern);
+    QStringList names;
+    while (const dirent *entry = readdir(directory)) {
+        // Entries of unknown type are left to the probe, which refuses folders.
+        if (entry->d_type == DT_DIR)
+            continue;
+        if (std::optional<QString> name = matchingFile(dirfd(directory), *entry, pattern, asciiPattern))
+            names.append(std::move(*name));
+    }
+    closedir(directory);
+    return names;
+}
+#else
+QStringList listMatchingFiles(const QString &folder, const QString &pattern)
+{
+    QStringList entries;
+    try {
+        entries = readFolderEntries(folder, EntryKind::Other);
+    } catch (const RuntimeError &) {
+        return {};
+    }
+    QStringList names;
+    for (const QString &name : std::as_const(entries)) {
+        if (MatchesWildcard(name, pattern) && IsExistingFile(folder + name))
+            names.append(name);
+    }
+    return names;
+}
+#endif
 } // namespace
 
 bool MatchesWildcard(QStringView name, QStringView pattern)
 {
-    if (matchWildcard(name, pattern))
-        return true;
-    return pattern.endsWith(u".*") && !name.contains(u'.') && matchWildcard(name, pattern.chopped(2));
+    return matchesWithExtensionRule(name, pattern, sameLetter);
 }
 
 QStringList ListFiles(const QString &folder, const QString &pattern)
@@ -50,18 +155,5 @@ QStringList ListFiles(const QString &folder, const QString &pattern)
     QString prefix = folder;
     if (!prefix.endsWith(pathSeparator()))
         prefix += pathSeparator();
-
-    QStringList entries;
-    try {
-        entries = readFolderEntries(prefix, EntryKind::Other);
-    } catch (const RuntimeError &) {
-        return {};
-    }
-
-    QStringList names;
-    for (const QString &name : std::as_const(entries)) {
-        if (MatchesWildcard(name, pattern) && IsExistingFile(prefix + name))
-            names.append(name);
-    }
-    return names;
+    return listMatchingFiles(prefix, pattern);
 }
