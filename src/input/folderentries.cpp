@@ -1,5 +1,6 @@
 #include "input/folderentries.h"
 
+#include "platform/fileattributes.h"
 #include "platform/runtimeerror.h"
 
 #include <QFile>
@@ -12,7 +13,9 @@
 #else
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -52,19 +55,40 @@ std::optional<FolderIdentity> identityOf(DIR *directory)
     return FolderIdentity { quint64(info.st_dev), quint64(info.st_ino) };
 }
 
-// Links and file systems without entry types need one stat to tell a folder.
-EntryKind kindOf(const QByteArray &folder, const dirent &entry)
+// Links and file systems without entry types need one lookup to tell a
+// folder; it is made relative to the open folder.
+EntryKind kindOf(DIR *directory, const dirent &entry)
 {
     if (entry.d_type == DT_DIR)
         return EntryKind::Folder;
     if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
         return EntryKind::Other;
-    QByteArray path = folder;
-    if (!path.endsWith('/'))
-        path += '/';
-    path += entry.d_name;
     struct stat info { };
-    return stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) ? EntryKind::Folder : EntryKind::Other;
+    const bool folder = fstatat(dirfd(directory), entry.d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+    return folder ? EntryKind::Folder : EntryKind::Other;
+}
+
+// Reads and closes the folder. Only the names asked for are decoded: a scan
+// reads every folder twice, once for its subfolders and once for its files.
+QStringList readEntries(DIR *directory, EntryKind kind, std::optional<FolderIdentity> *identity)
+{
+    if (identity)
+        *identity = identityOf(directory);
+    QStringList names;
+    while (true) {
+        errno = 0; // tells the end of the listing from a failure
+        const dirent *entry = readdir(directory);
+        if (!entry)
+            break;
+        if (kindOf(directory, *entry) == kind)
+            names.append(QFile::decodeName(entry->d_name));
+    }
+    // A folder removed after it was opened is as gone as one never found.
+    const bool removed = errno == ENOENT;
+    closedir(directory);
+    if (removed)
+        raisePathNotFound();
+    return names;
 }
 #endif
 } // namespace
@@ -93,23 +117,65 @@ QStringList readFolderEntries(const QString &folder, EntryKind kind, std::option
 {
     if (folder.contains(QChar(u'\0')))
         raisePathNotFound();
-    const QByteArray native = QFile::encodeName(folder);
-    DIR *directory = opendir(native.constData());
+    DIR *directory = opendir(QFile::encodeName(folder).constData());
     if (!directory) {
         if (errno == EACCES || errno == EPERM)
             raisePermissionDenied();
         raisePathNotFound();
     }
-    if (identity)
-        *identity = identityOf(directory);
-    // Only the names asked for are decoded: a scan reads every folder twice,
-    // once for its subfolders and once for its files.
-    QStringList names;
-    while (const dirent *entry = readdir(directory)) {
-        if (kindOf(native, *entry) == kind)
-            names.append(QFile::decodeName(entry->d_name));
-    }
-    closedir(directory);
-    return names;
+    return readEntries(directory, kind, identity);
+}
+#endif
+
+#ifdef Q_OS_WIN
+ScannedFolder::ScannedFolder(const QString &folder)
+    : m_folder(folder)
+{
+}
+
+ScannedFolder::~ScannedFolder() = default;
+
+bool ScannedFolder::exists() const
+{
+    return FolderExists(m_folder);
+}
+
+QStringList ScannedFolder::entries(EntryKind kind, std::optional<FolderIdentity> *identity)
+{
+    return readFolderEntries(m_folder, kind, identity);
+}
+#else
+ScannedFolder::ScannedFolder(const QString &folder)
+    : m_folder(folder)
+{
+    // O_DIRECTORY refuses anything but a folder before it is opened, so no
+    // device or FIFO is ever touched.
+    if (!folder.isEmpty() && !folder.contains(QChar(u'\0')))
+        m_descriptor = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+ScannedFolder::~ScannedFolder()
+{
+    if (m_descriptor >= 0)
+        close(m_descriptor);
+}
+
+// A folder that could not be opened may still exist (one that cannot be
+// read): the lookup by path decides, as it would without the opening.
+bool ScannedFolder::exists() const
+{
+    return m_descriptor >= 0 || FolderExists(m_folder);
+}
+
+// A folder that could not be opened is listed by path, with its errors.
+QStringList ScannedFolder::entries(EntryKind kind, std::optional<FolderIdentity> *identity)
+{
+    if (m_descriptor < 0)
+        return readFolderEntries(m_folder, kind, identity);
+    DIR *directory = fdopendir(m_descriptor);
+    if (!directory)
+        raisePathNotFound();
+    m_descriptor = -1; // the listing owns it now
+    return readEntries(directory, kind, identity);
 }
 #endif

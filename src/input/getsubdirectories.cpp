@@ -65,9 +65,9 @@ struct ScanState {
     QSet<QString> existing;
 };
 
-bool folderExists(const QString &folder, ScanState &state)
+bool folderExists(const ScannedFolder &opened, const QString &folder, ScanState &state)
 {
-    if (!FolderExists(folder))
+    if (!opened.exists())
         return false;
     state.existing.insert(folder);
     return true;
@@ -94,11 +94,12 @@ bool isFirstEntry(const std::optional<FolderIdentity> &identity, QSet<FolderIden
 // Errors here are not reported: a folder that is unreadable or gone is
 // dropped from the list, as is one entered before under another path; any
 // other error leaves what was found so far.
-void collectSubfolders(const QString &folder, QStringList &folders, QStringList &found, ScanState &state)
+void collectSubfolders(
+    ScannedFolder &opened, const QString &folder, QStringList &folders, QStringList &found, ScanState &state)
 {
     try {
         std::optional<FolderIdentity> identity;
-        const QStringList names = readFolderEntries(folder, EntryKind::Folder, &identity);
+        const QStringList names = opened.entries(EntryKind::Folder, &identity);
         if (!isFirstEntry(identity, state.entered)) {
             folders.removeOne(folder);
             return;
@@ -122,14 +123,15 @@ qsizetype scanLevel(QStringList &folders, bool recurse, ErrorReporter &reporter,
     QStringList found;
     const QStringList level = folders;
     for (const QString &folder : level) {
-        if (!trap.test(102, [&] { return folderExists(folder, state); }))
+        ScannedFolder opened(folder);
+        if (!trap.test(102, [&] { return folderExists(opened, folder, state); }))
             continue;
         if (!trap.test(104, [&] { return folder.size() < MaxPathLength; }))
             continue;
         trap.step(106, [&] { state.yield(); });
         if (!trap.test(108, [&] { return mayEnter(folder); }))
             continue;
-        collectSubfolders(folder, folders, found, state);
+        collectSubfolders(opened, folder, folders, found, state);
     }
     qsizetype deeper = 0;
     if (recurse && !found.isEmpty())
