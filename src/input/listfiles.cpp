@@ -75,8 +75,13 @@ bool isAscii(QStringView text)
 // their bytes spares decoding every name of the folder.
 bool matchesAscii(QByteArrayView name, QStringView pattern)
 {
-    return matchesWithExtensionRule(
-        name, pattern, [](QChar p, char c) { return asciiLower(p.unicode()) == asciiLower(uchar(c)); });
+    const auto same = [](QChar p, char c) { return asciiLower(p.unicode()) == asciiLower(uchar(c)); };
+    // The usual "*.djvu": what follows the one leading star has only to end
+    // the name, which spares the backtracking at every character.
+    const QStringView tail = pattern.mid(1);
+    if (pattern.startsWith(u'*') && !tail.contains(u'*') && !tail.contains(u'?'))
+        return name.size() >= tail.size() && std::equal(tail.begin(), tail.end(), name.end() - tail.size(), same);
+    return matchesWithExtensionRule(name, pattern, same);
 }
 
 // The file is probed under the name it will be listed with: a name not
