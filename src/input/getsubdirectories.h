@@ -15,7 +15,11 @@ class ErrorReporter;
 // folders, names of 260 characters or more, names with unsafe characters or
 // "?", "." and "..". An entry whose subfolders cannot be listed because it is
 // unreadable or gone is removed, and so is one that leads to a folder the
-// scan has entered already (through a link), so link loops end at once. Yields to the event loop before each folder
-// is examined, once per subfolder listed and once per folder moved into the
-// list. Other errors are shown through the reporter and the scan goes on.
+// scan has entered already (through a link), so link loops end at once.
+//
+// Yields at the points the window expects (before each folder is examined,
+// once per subfolder listed and once per folder moved into the list), paced:
+// the first yield reaches the event loop, later ones only every few
+// milliseconds. Other errors are shown through the reporter and the scan goes
+// on.
 void GetSubDirectories2016(QStringList &folders, bool recurse, ErrorReporter &reporter);
