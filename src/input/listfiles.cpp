@@ -3,13 +3,14 @@
 #include "input/isexistingfile.h"
 #include "platform/paths.h"
 
+#include <algorithm>
+
 #ifdef Q_OS_WIN
 #include "input/folderentries.h"
 #include "platform/runtimeerror.h"
 #else
 #include <QFile>
 
-#include <algorithm>
 #include <dirent.h>
 #include <optional>
 #endif
