@@ -5,6 +5,7 @@
 #include "input/listfiles.h"
 #include "platform/fileattributes.h"
 #include "platform/paths.h"
+#include "platform/yield.h"
 
 #include <optional>
 
@@ -34,6 +35,8 @@ bool isListable(const QString &name, const QString &path)
 void AppendFolderFiles(FileList &list, const QStringList &folders, const QString &pattern)
 {
     for (const QString &entry : folders) {
+        if (isClosing())
+            return;
         const QString folder = entry.chopped(1);
         for (const QString &name : ListFiles(folder, pattern)) {
             if (name.startsWith(u'~'))

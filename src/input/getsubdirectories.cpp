@@ -123,6 +123,8 @@ qsizetype scanLevel(QStringList &folders, bool recurse, ErrorReporter &reporter,
     QStringList found;
     const QStringList level = folders;
     for (const QString &folder : level) {
+        if (isClosing())
+            return 0;
         ScannedFolder opened(folder);
         if (!trap.test(102, [&] { return folderExists(opened, folder, state); }))
             continue;
@@ -134,6 +136,8 @@ qsizetype scanLevel(QStringList &folders, bool recurse, ErrorReporter &reporter,
         collectSubfolders(opened, folder, folders, found, state);
     }
     qsizetype deeper = 0;
+    if (isClosing())
+        return 0;
     if (recurse && !found.isEmpty())
         trap.step(110, [&] { deeper = scanLevel(found, true, reporter, state); });
 

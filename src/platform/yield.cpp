@@ -2,6 +2,22 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
+
+namespace {
+std::atomic_bool closing = false;
+}
+
+void announceClosing()
+{
+    closing = true;
+}
+
+bool isClosing()
+{
+    return closing;
+}
+
 void yieldToEventLoop()
 {
     QCoreApplication::processEvents();

@@ -8,6 +8,12 @@
 // work. Every wait of the program goes through here or an event-loop wait.
 void yieldToEventLoop();
 
+// Closing the main window ends the program: work that yields (a folder scan)
+// asks isClosing() after its yields and stops instead of running on behind a
+// window that is gone.
+void announceClosing();
+bool isClosing();
+
 // For work that yields far more often than the window can notice (the folder
 // scan yields several times for every folder, thousands of times a second):
 // the first call yields, later calls only once the interval has passed since

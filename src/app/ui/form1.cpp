@@ -13,6 +13,7 @@
 #include "platform/desktopshell.h"
 #include "platform/fileattributes.h"
 #include "platform/paths.h"
+#include "platform/yield.h"
 
 #include <QApplication>
 #include <QFile>
@@ -284,6 +285,7 @@ void Form1::PushButton2_Click()
 
 void Form1::closeEvent(QCloseEvent *event)
 {
+    announceClosing();
     m_conversionRun.cancel();
     QWidget::closeEvent(event);
 }
