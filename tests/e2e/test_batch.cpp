@@ -1,3 +1,4 @@
+#include "support/filecontents.h"
 #include "support/conversionfakes.h"
 #include "support/djvufixtures.h"
 #include "support/mobipages.h"
@@ -17,12 +18,6 @@ struct Outcome {
     QString out;
     QString err;
 };
-
-bool writeFile(const QString &path, const QByteArray &contents)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
-}
 
 int pagesIn(const QString &mobi)
 {

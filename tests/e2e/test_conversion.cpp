@@ -2,6 +2,7 @@
 #include "app/ui/form1.h"
 #include "app/ui/textprogressbar.h"
 #include "input/ui/filelistview.h"
+#include "support/filecontents.h"
 #include "support/conversionfakes.h"
 #include "support/djvufixtures.h"
 #include "support/mobipages.h"
@@ -24,18 +25,6 @@ int pagesIn(const QString &mobi)
 {
     const MobiPages::MobiBook book = MobiPages::readMobiBook(mobi);
     return book.isMobiBook() ? MobiPages::countPageImages(book) : -1;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &contents)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
 }
 
 const QString FolderMissing = QStringLiteral("Folder does not exist. Please select another folder.");

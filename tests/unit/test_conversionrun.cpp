@@ -1,5 +1,6 @@
 #include "convert/conversionrun.h"
 #include "convert/runoutcome.h"
+#include "support/filecontents.h"
 #include "support/conversionfakes.h"
 
 #include <QDir>
@@ -11,18 +12,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &contents)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
-}
 
 const QString FolderMissing = QStringLiteral("Folder does not exist. Please select another folder.");
 

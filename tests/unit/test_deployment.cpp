@@ -1,5 +1,6 @@
 #include "app/errortrap.h"
 #include "convert/deployment.h"
+#include "support/filecontents.h"
 #include "support/conversionfakes.h"
 
 #include <QDir>
@@ -10,18 +11,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &contents)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
-}
 
 struct stat statOf(const QString &path)
 {

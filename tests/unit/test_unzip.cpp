@@ -1,6 +1,7 @@
 // Extraction through the component and the real unzip library: the
 // deployment path first, then what the options change.
 #include "platform/runtimeerror.h"
+#include "support/filecontents.h"
 #include "support/ziparchivebuilder.h"
 #include "support/zipbytes.h"
 #include "support/zipsentineltree.h"
@@ -17,12 +18,6 @@
 #include <utime.h>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray incompressible(int size, quint32 seed)
 {

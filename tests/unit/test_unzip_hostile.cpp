@@ -2,6 +2,7 @@
 // nothing beside or above the target folder may change, and every refusal
 // or damaged entry makes Unzip answer false with a message and no partial
 // file.
+#include "support/filecontents.h"
 #include "support/ziparchivebuilder.h"
 #include "support/zipbytes.h"
 #include "support/zipsentineltree.h"
@@ -34,12 +35,6 @@ Run unzipInto(const QString &zipPath, const QString &folder, bool useFolderNames
     unzip.setUnzipFolder(folder);
     run.result = unzip.Unzip();
     return run;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Everything under the folder, relative, links and hidden files included.
