@@ -8,6 +8,7 @@
 #include "app/ui/textprogressbar.h"
 #include "input/addallcommand.h"
 #include "input/addfilescommand.h"
+#include "input/browseforfolder.h"
 #include "input/ui/filelistview.h"
 #include "platform/dialogs.h"
 #include "platform/desktopshell.h"
@@ -316,7 +317,7 @@ void Form1::PushButton9_Click()
     QString lastOutputFolder;
     trap.step(100, [&] {
         lastOutputFolder = m_services.settings.read(SettingsKey::LastFolderDot);
-        lastOutputFolder = m_services.dialogs.browseForFolder(QStringLiteral("Please select folder:"), lastOutputFolder);
+        lastOutputFolder = BrowseForFolder(m_services.dialogs, BrowseFolderTitle, lastOutputFolder);
     });
     if (trap.test(102, [&] { return lastOutputFolder.isEmpty(); }))
         return;
