@@ -129,6 +129,11 @@ void CalibreRun::prepareEnvironment()
     if (mkdtemp(pattern.data())) {
         m_temporaryFolder = pattern;
         setenv("CALIBRE_TEMP_DIR", m_temporaryFolder.c_str(), 1);
+        // Without a session (a plain terminal, a service) calibre's Qt has no
+        // runtime folder and says so on every run; the private temporary
+        // folder (mode 0700) serves, and goes with the run.
+        if (!getenv("XDG_RUNTIME_DIR"))
+            setenv("XDG_RUNTIME_DIR", m_temporaryFolder.c_str(), 1);
     }
 }
 
