@@ -35,6 +35,7 @@ private Q_SLOTS:
     void homePageOpensOnRollSeven();
     void skinTurnsFramesToButtonFace();
     void hourglassIsKeptWhileBusy();
+    void handPointerComesFromTheCursorFile();
     void clearListDoesNothingWhileBusy();
     void addFilesAppendsTheChoice();
 
@@ -267,6 +268,20 @@ void Form1Test::hourglassIsKeptWhileBusy()
     hover(form.Frame3, QPointF(450, 50));
     QCOMPARE(form.pointer(), Pointer::Hourglass);
     QCOMPARE(form.cursor().shape(), Qt::WaitCursor);
+}
+
+void Form1Test::handPointerComesFromTheCursorFile()
+{
+    hover(start().PushButton2);
+    QCOMPARE(m_form->cursor().shape(), Qt::ArrowCursor); // no cursor file: no special image
+
+    QVERIFY(QFile::copy(QStringLiteral(QUARVEL_SOURCE_DIR "/assets/HAND-M.CUR"),
+                        m_appFolder->filePath(QStringLiteral("HAND-M.CUR"))));
+    Form1 &form = start();
+    hover(form.PushButton2);
+    QCOMPARE(form.cursor().shape(), Qt::BitmapCursor);
+    QCOMPARE(form.cursor().hotSpot(), QPoint(11, 0));
+    QCOMPARE(form.cursor().pixmap().size(), QSize(32, 32));
 }
 
 void Form1Test::clearListDoesNothingWhileBusy()

@@ -185,7 +185,9 @@ void Form1::Form_Load()
 {
     ErrorTrap trap(m_reporter, TrapLocation::FormLoad);
     trap.step(100, [&] { ApplySkin(); });
-    trap.step(102, [&] { loadHandPointer(); });
+    const QString handCursorFile = m_services.applicationFolder + separatorText() + QStringLiteral("HAND-M.CUR");
+    if (trap.test(102, [&] { return PathExists(handCursorFile); }))
+        trap.step(104, [&] { m_handCursor = loadCursorFile(handCursorFile); });
     trap.step(106, [&] { rollForHomePage(); });
     if (trap.test(108, [&] { return m_services.settings.read(SettingsKey::Snapshot).isEmpty(); }))
         trap.step(108, [&] { CaptureSamples(m_services.settings, m_services.applicationFolder); });
@@ -233,13 +235,6 @@ void Form1::fitOptionCaption()
     // it stays on top, no wider than its text, like a frame's own caption.
     Option1->ensurePolished();
     Option1->resize(std::min(Option1->sizeHint().width(), twips(3615)), Option1->height());
-}
-
-void Form1::loadHandPointer()
-{
-    const QString cursorFile = m_services.applicationFolder + separatorText() + QStringLiteral("HAND-M.CUR");
-    if (PathExists(cursorFile))
-        m_handCursor = loadCursorFile(cursorFile);
 }
 
 void Form1::rollForHomePage()

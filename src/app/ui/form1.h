@@ -87,7 +87,6 @@ private:
     void createControls();
     void ApplySkin();
     void fitOptionCaption();
-    void loadHandPointer();
     void rollForHomePage();
     void Option_Click();
     void Text1_Change();
