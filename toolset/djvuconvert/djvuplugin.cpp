@@ -2,20 +2,27 @@
 
 #include "djvuplugin.h"
 
+#include "boxscaler.h"
+
 #include <libdjvu/ddjvuapi.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 struct DjvuPluginDocument {
     ddjvu_context_t *context = nullptr;
     ddjvu_document_t *document = nullptr;
     std::string lastError;
+    // Bitonal pages are rendered here at full size before being shrunk; kept
+    // from page to page, since fresh megabytes cost page faults every time.
+    std::vector<unsigned char> fullPage;
 };
 
 struct DjvuPluginPage {
     DjvuPluginDocument *owner = nullptr;
     ddjvu_page_t *page = nullptr;
+    DjvuPageInfo info {};
 };
 
 namespace {
@@ -80,6 +87,38 @@ ddjvu_format_t *createFormat(int pixels)
     ddjvu_format_set_row_order(format, 1);
     ddjvu_format_set_y_direction(format, 1);
     return format;
+}
+
+int renderScaled(
+    DjvuPluginPage *page, ddjvu_format_t *format, int width, int height, unsigned char *buffer, size_t rowBytes)
+{
+    ddjvu_rect_t rect { 0, 0, unsigned(width), unsigned(height) };
+    return ddjvu_page_render(
+        page->page, DDJVU_RENDER_COLOR, &rect, &rect, format, rowBytes, reinterpret_cast<char *>(buffer));
+}
+
+// DjVuLibre's scaler for bitonal layers is general and slow; rendering a text
+// page at its own size and averaging it down is several times faster and
+// looks the same.
+bool shrinksBitonal(const DjvuPluginPage *page, int pixels, int width, int height)
+{
+    const DjvuPageInfo &full = page->info;
+    const bool shrinks = width <= full.width && height <= full.height && (width < full.width || height < full.height);
+    return full.kind == DJVU_PAGE_BITONAL && pixels == DJVU_PIXELS_GREY8 && shrinks && width * 2 >= full.width
+        && height * 2 >= full.height;
+}
+
+int renderBitonalShrunk(
+    DjvuPluginPage *page, ddjvu_format_t *format, int width, int height, unsigned char *buffer, size_t rowBytes)
+{
+    const int fullWidth = page->info.width;
+    const int fullHeight = page->info.height;
+    std::vector<unsigned char> &full = page->owner->fullPage;
+    full.resize(size_t(fullWidth) * size_t(fullHeight));
+    if (!renderScaled(page, format, fullWidth, fullHeight, full.data(), size_t(fullWidth)))
+        return 0;
+    shrinkGrey(full.data(), fullWidth, fullHeight, size_t(fullWidth), buffer, width, height, rowBytes);
+    return 1;
 }
 
 } // namespace
@@ -149,7 +188,7 @@ DjvuPluginPage *djvuOpenPage(
     info->height = ddjvu_page_get_height(page);
     info->dpi = ddjvu_page_get_resolution(page);
     info->kind = ddjvu_page_get_type(page) == DDJVU_PAGETYPE_BITONAL ? DJVU_PAGE_BITONAL : DJVU_PAGE_PICTURE;
-    return new DjvuPluginPage { document, page };
+    return new DjvuPluginPage { document, page, *info };
 }
 
 int djvuRenderPage(DjvuPluginPage *page, int pixels, int width, int height, unsigned char *buffer, size_t rowBytes,
@@ -162,9 +201,9 @@ int djvuRenderPage(DjvuPluginPage *page, int pixels, int width, int height, unsi
             ddjvu_format_release(format);
         return 0;
     }
-    ddjvu_rect_t rect { 0, 0, unsigned(width), unsigned(height) };
-    const int rendered = ddjvu_page_render(
-        page->page, DDJVU_RENDER_COLOR, &rect, &rect, format, rowBytes, reinterpret_cast<char *>(buffer));
+    const int rendered = shrinksBitonal(page, pixels, width, height)
+        ? renderBitonalShrunk(page, format, width, height, buffer, rowBytes)
+        : renderScaled(page, format, width, height, buffer, rowBytes);
     ddjvu_format_release(format);
     drainMessages(page->owner);
     if (!rendered)

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+
+// Shrinks an 8-bit grey picture by area averaging: every target pixel is the
+// mean of the source area it covers. Meant for bitonal pages rendered at full
+// size, where DjVuLibre's own scaler is the slowest step of a conversion.
+// The target must be between half the source's size and its full size in
+// both directions, so that every target pixel covers at most three source
+// pixels across and down.
+void shrinkGrey(const unsigned char *source, int sourceWidth, int sourceHeight, size_t sourceRowBytes,
+    unsigned char *target, int targetWidth, int targetHeight, size_t targetRowBytes);
