@@ -98,8 +98,8 @@ int renderScaled(
 }
 
 // DjVuLibre's scaler for bitonal layers is general and slow; rendering a text
-// page at its own size and averaging it down is several times faster and
-// looks the same.
+// page at its own size and averaging it down costs a fraction of it and
+// comes within about a grey level of DjVuLibre's picture.
 bool shrinksBitonal(const DjvuPluginPage *page, int pixels, int width, int height)
 {
     const DjvuPageInfo &full = page->info;
