@@ -30,15 +30,27 @@ direct_run() {
     test -s "$out/book.mobi"
 }
 
-# The program's own peak: VmHWM only grows, so its last reading before the
-# process ends is the peak, give or take the last 20 ms.
+# The whole run as a user starts it; timed like the direct run, with nothing
+# else running beside it.
 program_run() {
     local work=$scratch/program-work out=$scratch/program-out
     rm -rf "$work" "$out"; mkdir -m 700 "$work"; mkdir "$out"
+    TEMP=$work "$program" --out "$out" "$book" >/dev/null 2>&1
+    test -s "$out/book.mobi"
+}
+
+# One more run, not timed, watched every 20 ms: the program's own peak memory
+# (VmHWM only grows, so its last reading is the peak, give or take the last
+# 20 ms), its own processor time, and whether some other DjVuConvert.exe ran
+# meanwhile (the run waits for every process of that name). The watching
+# starts processes of its own, so it stays out of the timed runs.
+program_probe() {
+    local work=$scratch/program-work out=$scratch/program-out
+    rm -rf "$work" "$out"; mkdir -m 700 "$work"; mkdir "$out"
     TEMP=$work "$program" --out "$out" "$book" >/dev/null 2>&1 &
-    local pid=$! peak=0 hwm ticks=0 t n=0 foreign=no
+    local pid=$! hwm t n=0
+    peak=0 ticks=0 foreign=no
     while kill -0 "$pid" 2>/dev/null; do
-        # The run waits for every DjVuConvert.exe; note one that is not its own.
         if [ $((n++ % 5)) -eq 0 ] && pgrep -x DjVuConvert.exe | grep -qvx "$(pgrep -x -P "$pid" DjVuConvert.exe || echo none)"; then
             foreign=yes
         fi
@@ -51,9 +63,6 @@ program_run() {
     done
     wait "$pid"
     test -s "$out/book.mobi"
-    echo "$peak" >>"$scratch/peaks"
-    echo "$ticks / $(getconf CLK_TCK)" | bc -l >>"$scratch/cpu"
-    echo "$foreign" >"$scratch/foreign"
 }
 
 median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
@@ -67,14 +76,15 @@ for i in $(seq "$runs"); do
     else
         timed program_run program; timed direct_run direct
     fi
-    printf 'run %d: direct %.2f s, program %.2f s, another DjVuConvert.exe seen during the program run: %s\n' \
-        "$i" "$(tail -1 "$scratch/direct")" "$(tail -1 "$scratch/program")" "$(cat "$scratch/foreign")"
+    printf 'run %d: direct %.2f s, program %.2f s\n' "$i" "$(tail -1 "$scratch/direct")" "$(tail -1 "$scratch/program")"
 done
 
-direct=$(median <"$scratch/direct")
-program=$(median <"$scratch/program")
-peak=$(sort -g "$scratch/peaks" | tail -1)
-printf 'median direct %.2f s, median program %.2f s, ratio %.3f\n' "$direct" "$program" "$(echo "$program / $direct" | bc -l)"
-printf 'program own CPU time (median): %.2f s\n' "$(median <"$scratch/cpu")"
+direct_median=$(median <"$scratch/direct")
+program_median=$(median <"$scratch/program")
+program_probe
+printf 'median direct %.2f s, median program %.2f s, ratio %.3f\n' "$direct_median" "$program_median" \
+    "$(echo "$program_median / $direct_median" | bc -l)"
+printf 'program own CPU time: %.2f s\n' "$(echo "$ticks / $(getconf CLK_TCK)" | bc -l)"
 printf 'load average at the end: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
-printf 'program peak memory (VmHWM, largest of the runs): %d KiB\n' "$peak"
+printf 'program peak memory (VmHWM): %d KiB\n' "$peak"
+printf 'another DjVuConvert.exe seen during the watched run: %s\n' "$foreign"
