@@ -32,6 +32,8 @@ QString batchUsage()
                           "           e-book is written beside its source\n"
                           "  --help, -h\n"
                           "           show this text\n"
+                          "  --version\n"
+                          "           show the program's version\n"
                           "\n"
                           "An e-book named like its source with \".mobi\" replaces an older one only\n"
                           "when the new conversion succeeds. The exit status is 0 when every document\n"
@@ -47,6 +49,8 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
         const QString &argument = arguments.at(i);
         if (!optionsEnded && (argument == QLatin1String("--help") || argument == QLatin1String("-h"))) {
             options.help = true;
+        } else if (!optionsEnded && argument == QLatin1String("--version")) {
+            options.version = true;
         } else if (!optionsEnded && (argument == QLatin1String("--out") || argument == QLatin1String("-o"))) {
             if (++i == arguments.size()) {
                 options.error = QStringLiteral("--out needs a folder");

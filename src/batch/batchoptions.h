@@ -11,6 +11,7 @@ struct BatchOptions {
     QStringList inputs; // files and folders, absolute
     QString outputFolder; // absolute, with a trailing separator; empty: beside each source
     bool help = false;
+    bool version = false;
     QString error; // a usage error to show instead of running
 };
 

@@ -48,6 +48,10 @@ int main(int argc, char *argv[])
         std::fputs(batchUsage().toLocal8Bit().constData(), stdout);
         return ExitConverted;
     }
+    if (options.version) {
+        std::fputs("quarvel-convert " QUARVEL_VERSION "\n", stdout);
+        return ExitConverted;
+    }
     if (!options.error.isEmpty() || options.inputs.isEmpty()) {
         const QString reason = options.error.isEmpty() ? QStringLiteral("no documents given") : options.error;
         std::fprintf(stderr, "quarvel-convert: %s\n\n%s", reason.toLocal8Bit().constData(),
