@@ -1,0 +1,38 @@
+# The Debian package: cpack -G DEB in the build folder. The shared libraries
+# of the installed files come from dpkg-shlibdeps; what the program runs and
+# what its embedded tools load is added by hand and by packagedepends.cmake.
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quarvel)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Quarvel developers")
+set(CPACK_PACKAGE_CONTACT "The Quarvel developers <support@quarvel.example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn DjVu documents into MOBI e-books")
+# One line of the control file each; an empty line separates paragraphs.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Quarvel turns DjVu documents, mostly scanned books, into MOBI e-books for"
+  "e-readers. Fill a list with DjVu files, choose where the results go and"
+  "start converting; the window shows the progress."
+  ""
+  "The quarvel-convert command runs the same conversion from a terminal, for"
+  "scripts and machines without a display.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://quarvel.example.org/)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# calibre's ebook-convert makes the e-books; the launcher of the tool set
+# starts it from the PATH.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "calibre")
+
+# The embedded tools are written out and started at run time, so dpkg-shlibdeps
+# never sees them in the package: they are looked at in the build's tool set.
+set(QUARVEL_PACKAGE_TOOLSET_DIR ${QUARVEL_TOOLSET_DIR})
+configure_file(packagedepends.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/packagedepends.cmake.genex @ONLY)
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/QuarvelPackageDepends.cmake
+  INPUT ${CMAKE_CURRENT_BINARY_DIR}/packagedepends.cmake.genex)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/QuarvelPackageDepends.cmake)
+
+include(CPack)
