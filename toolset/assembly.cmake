@@ -2,8 +2,9 @@
 # are deployed, compiled into a resource library that the core links. The
 # program reads them by id through its tool set table, under ":/toolset/".
 #
-# DjVuConvert.exe, Plugins/DjVu.dll and calibre/ebook-convert.exe are the
-# outputs of the targets djvuconvert, djvuplugin and ebookconvert_launcher.
+# DjVuConvert.exe, Plugins/DjVu.dll, PdfOutline.exe and calibre/ebook-convert.exe
+# are the outputs of the targets djvuconvert, djvuplugin, pdfoutline and
+# ebookconvert_launcher.
 
 set(toolset_archive ${QUARVEL_TOOLSET_DIR}/calibre.zip)
 set(toolset_tiff2pdf ${QUARVEL_TOOLSET_DIR}/tiff2pdf.exe)
@@ -41,9 +42,10 @@ qt_add_resources(quarvel_toolset_resources toolset
     ${toolset_archive}
     ${QUARVEL_TOOLSET_DIR}/DjVuConvert.exe
     ${QUARVEL_TOOLSET_DIR}/Plugins/DjVu.dll
+    ${QUARVEL_TOOLSET_DIR}/PdfOutline.exe
     ${toolset_tiff2pdf})
 # The resource compiler depends on the files; the targets make them.
-add_dependencies(quarvel_toolset_resources djvuconvert djvuplugin ebookconvert_launcher)
+add_dependencies(quarvel_toolset_resources djvuconvert djvuplugin pdfoutline ebookconvert_launcher)
 
 # The core is defined after this folder: link it once the whole tree is read.
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR}

@@ -1,0 +1,49 @@
+#include "outlinetree.h"
+
+#include <utility>
+
+namespace {
+
+struct RawNode {
+    const OutlineEntry *entry = nullptr;
+    std::vector<RawNode> children;
+};
+
+// Appends the kept nodes of nodes to into, splicing the children of left-out
+// nodes in where their parent stood.
+void keep(std::vector<RawNode> &nodes, int pageCount, std::vector<OutlineNode> &into)
+{
+    for (RawNode &node : nodes) {
+        const long long page = node.entry->page;
+        if (page < 1 || page > pageCount) {
+            keep(node.children, pageCount, into);
+            continue;
+        }
+        OutlineNode kept { node.entry->title, int(page - 1), {} };
+        keep(node.children, pageCount, kept.children);
+        into.push_back(std::move(kept));
+    }
+}
+
+} // namespace
+
+std::vector<OutlineNode> buildOutlineTree(const std::vector<OutlineEntry> &entries, int pageCount)
+{
+    // Nesting first and dropping after, so that an entry left out still holds
+    // its children together in their place.
+    RawNode root;
+    // The open path from the root: each node with the level it was given.
+    std::vector<std::pair<int, RawNode *>> path;
+    for (const OutlineEntry &entry : entries) {
+        while (!path.empty() && path.back().first >= entry.level)
+            path.pop_back();
+        RawNode &parent = path.empty() ? root : *path.back().second;
+        // Only the parent's own children move here, and none of them is on
+        // the path any more.
+        parent.children.push_back({ &entry, {} });
+        path.emplace_back(entry.level, &parent.children.back());
+    }
+    std::vector<OutlineNode> tree;
+    keep(root.children, pageCount, tree);
+    return tree;
+}
