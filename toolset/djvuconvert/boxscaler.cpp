@@ -24,6 +24,9 @@ struct Taps {
 // Target pixel t covers [t * sourceSize, (t + 1) * sourceSize) and source
 // pixel s covers [s * targetSize, (s + 1) * targetSize), both measured in
 // units of 1 / targetSize source pixels, so every overlap is an exact integer.
+// Each weight is the difference of two rounded running totals: weights never
+// go below zero and those of every target pixel add up to exactly one, however
+// many source pixels it covers.
 Taps areaTaps(int sourceSize, int targetSize)
 {
     Taps taps;
@@ -39,36 +42,68 @@ Taps areaTaps(int sourceSize, int targetSize)
         taps.first[size_t(t)] = first;
         taps.count[size_t(t)] = last - first + 1;
         taps.start[size_t(t)] = int(taps.weights.size());
+        int64_t covered = 0;
         uint32_t given = 0;
         for (int s = first; s <= last; ++s) {
-            const int64_t overlap
-                = std::min(end, int64_t(s + 1) * targetSize) - std::max(begin, int64_t(s) * targetSize);
-            // The last tap takes what rounding left over, so the weights of
-            // every target pixel add up to exactly one.
-            const uint32_t weight = s == last ? weightOne - given : uint32_t((overlap * weightOne + area / 2) / area);
-            taps.weights.push_back(weight);
-            given += weight;
+            covered += std::min(end, int64_t(s + 1) * targetSize) - std::max(begin, int64_t(s) * targetSize);
+            const uint32_t total = uint32_t((covered * weightOne + area / 2) / area);
+            taps.weights.push_back(total - given);
+            given = total;
         }
     }
     return taps;
 }
 
-// Across a row, every target pixel takes exactly three taps (the unused ones
-// weigh nothing): a loop of fixed length is what makes this pass fast.
-struct Column {
-    int first;
-    uint32_t weights[3];
+// Across a row, every target pixel takes the same number of taps (the unused
+// ones weigh nothing): a loop of fixed length is what makes this pass fast.
+struct Columns {
+    int taps = 0;
+    std::vector<int> first;
+    std::vector<uint32_t> weights; // taps per target pixel
 };
 
-std::vector<Column> threeTapColumns(const Taps &taps)
+// At least three taps: the row loops below come in lengths 3, 4 and 5.
+Columns fixedTapColumns(const Taps &taps)
 {
-    std::vector<Column> columns(taps.first.size());
-    for (size_t t = 0; t < columns.size(); ++t) {
-        columns[t].first = taps.first[t];
-        for (int c = 0; c < 3; ++c)
-            columns[t].weights[c] = c < taps.count[t] ? taps.weights[size_t(taps.start[t] + c)] : 0;
+    Columns columns;
+    columns.taps = std::max(3, *std::max_element(taps.count.begin(), taps.count.end()));
+    columns.first = taps.first;
+    columns.weights.assign(taps.first.size() * size_t(columns.taps), 0);
+    for (size_t t = 0; t < taps.first.size(); ++t) {
+        for (int c = 0; c < taps.count[t]; ++c)
+            columns.weights[t * size_t(columns.taps) + size_t(c)] = taps.weights[size_t(taps.start[t] + c)];
     }
     return columns;
+}
+
+constexpr uint32_t half = 1u << (2 * weightBits - 1);
+
+template <int TapCount>
+void narrowRow(const uint32_t *sum, const Columns &columns, int xBegin, int xEnd, unsigned char *out)
+{
+    const int tapCount = TapCount > 0 ? TapCount : columns.taps;
+    for (int x = xBegin; x < xEnd; ++x) {
+        const uint32_t *from = sum + columns.first[size_t(x)];
+        const uint32_t *weights = columns.weights.data() + size_t(x) * size_t(tapCount);
+        uint32_t value = half;
+        for (int c = 0; c < tapCount; ++c)
+            value += weights[c] * from[c];
+        out[x] = static_cast<unsigned char>(value >> (2 * weightBits));
+    }
+}
+
+void narrowRow(const uint32_t *sum, const Columns &columns, int xBegin, int xEnd, unsigned char *out)
+{
+    switch (columns.taps) {
+    case 3:
+        return narrowRow<3>(sum, columns, xBegin, xEnd, out);
+    case 4:
+        return narrowRow<4>(sum, columns, xBegin, xEnd, out);
+    case 5:
+        return narrowRow<5>(sum, columns, xBegin, xEnd, out);
+    default: // beyond kMaxShrink: correct, only slower
+        return narrowRow<0>(sum, columns, xBegin, xEnd, out);
+    }
 }
 
 // The columns of a row that hold anything but white, [begin, end); empty
@@ -109,16 +144,16 @@ Span unite(Span a, Span b)
 void shrinkGrey(const unsigned char *source, int sourceWidth, int sourceHeight, size_t sourceRowBytes,
     unsigned char *target, int targetWidth, int targetHeight, size_t targetRowBytes)
 {
-    const std::vector<Column> columns = threeTapColumns(areaTaps(sourceWidth, targetWidth));
+    const Columns columns = fixedTapColumns(areaTaps(sourceWidth, targetWidth));
+    const int loopTaps = columns.taps;
     const Taps rows = areaTaps(sourceHeight, targetHeight);
     std::vector<Span> inkSpans(static_cast<size_t>(sourceHeight));
     for (int y = 0; y < sourceHeight; ++y)
         inkSpans[size_t(y)] = inkSpan(source + size_t(y) * sourceRowBytes, sourceWidth);
     // One target row at a time: its source rows are summed into a row of
     // full width, which is then narrowed; both passes run along memory.
-    // Two spare elements let every column read three taps.
-    std::vector<uint32_t> sum(static_cast<size_t>(sourceWidth) + 2, 0);
-    constexpr uint32_t half = 1u << (2 * weightBits - 1);
+    // Spare elements let every column read all its taps.
+    std::vector<uint32_t> sum(static_cast<size_t>(sourceWidth) + size_t(loopTaps), 0);
     for (int y = 0; y < targetHeight; ++y) {
         const int firstRow = rows.first[size_t(y)];
         const int rowCount = rows.count[size_t(y)];
@@ -134,8 +169,8 @@ void shrinkGrey(const unsigned char *source, int sourceWidth, int sourceHeight, 
         std::memset(out, 255, size_t(targetWidth));
         if (xBegin >= xEnd)
             continue;
-        const int sBegin = columns[size_t(xBegin)].first;
-        const int sEnd = std::min(sourceWidth, columns[size_t(xEnd - 1)].first + 3);
+        const int sBegin = columns.first[size_t(xBegin)];
+        const int sEnd = std::min(sourceWidth, columns.first[size_t(xEnd - 1)] + loopTaps);
         const unsigned char *line = source + size_t(firstRow) * sourceRowBytes;
         for (int x = sBegin; x < sEnd; ++x)
             sum[size_t(x)] = rowWeights[0] * line[x];
@@ -145,12 +180,6 @@ void shrinkGrey(const unsigned char *source, int sourceWidth, int sourceHeight, 
             for (int x = sBegin; x < sEnd; ++x)
                 sum[size_t(x)] += weight * line[x];
         }
-        for (int x = xBegin; x < xEnd; ++x) {
-            const Column &column = columns[size_t(x)];
-            const uint32_t *from = sum.data() + column.first;
-            const uint32_t value
-                = half + column.weights[0] * from[0] + column.weights[1] * from[1] + column.weights[2] * from[2];
-            out[x] = static_cast<unsigned char>(value >> (2 * weightBits));
-        }
+        narrowRow(sum.data(), columns, xBegin, xEnd, out);
     }
 }

@@ -6,6 +6,8 @@
 
 #include <libdjvu/ddjvuapi.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,9 +16,6 @@ struct DjvuPluginDocument {
     ddjvu_context_t *context = nullptr;
     ddjvu_document_t *document = nullptr;
     std::string lastError;
-    // Bitonal pages are rendered here at full size before being shrunk; kept
-    // from page to page, since fresh megabytes cost page faults every time.
-    std::vector<unsigned char> fullPage;
 };
 
 struct DjvuPluginPage {
@@ -89,36 +88,68 @@ ddjvu_format_t *createFormat(int pixels)
     return format;
 }
 
-int renderScaled(
-    DjvuPluginPage *page, ddjvu_format_t *format, int width, int height, unsigned char *buffer, size_t rowBytes)
+// DjVuLibre scales the whole page to pageRect and renders the part
+// renderRect of that; both follow from the area and the size it is to have.
+int renderScaled(DjvuPluginPage *page, ddjvu_format_t *format, const DjvuRect &area, int width, int height,
+    unsigned char *buffer, size_t rowBytes)
 {
-    ddjvu_rect_t rect { 0, 0, unsigned(width), unsigned(height) };
+    const DjvuPageInfo &full = page->info;
+    const int64_t pageWidth = (int64_t(full.width) * width + area.width / 2) / area.width;
+    const int64_t pageHeight = (int64_t(full.height) * height + area.height / 2) / area.height;
+    const int64_t x = std::min((int64_t(area.x) * width + area.width / 2) / area.width, pageWidth - width);
+    const int64_t y = std::min((int64_t(area.y) * height + area.height / 2) / area.height, pageHeight - height);
+    ddjvu_rect_t pageRect { 0, 0, unsigned(pageWidth), unsigned(pageHeight) };
+    ddjvu_rect_t renderRect { int(x), int(y), unsigned(width), unsigned(height) };
     return ddjvu_page_render(
-        page->page, DDJVU_RENDER_COLOR, &rect, &rect, format, rowBytes, reinterpret_cast<char *>(buffer));
+        page->page, DDJVU_RENDER_COLOR, &pageRect, &renderRect, format, rowBytes, reinterpret_cast<char *>(buffer));
+}
+
+// A whole page reduced by a whole factor (as the trimming preview is) is
+// drawn by DjVuLibre's bitonal decoder straight at that size, each pixel the
+// exact mean of its square: the same picture as our averaging, without the
+// full-size rendering. This is DjVuLibre's own test for that case.
+bool wholeFactor(const DjvuPluginPage *page, const DjvuRect &area, int width, int height)
+{
+    const DjvuPageInfo &full = page->info;
+    if (area.x != 0 || area.y != 0 || area.width != full.width || area.height != full.height)
+        return false;
+    for (int factor = 2; factor <= 15; ++factor) {
+        if (width * factor > full.width - factor && width * factor < full.width + factor
+            && height * factor > full.height - factor && height * factor < full.height + factor)
+            return true;
+    }
+    return false;
 }
 
 // DjVuLibre's scaler for bitonal layers is general and slow; rendering a text
 // page at its own size and averaging it down costs a fraction of it and
 // comes within about a grey level of DjVuLibre's picture.
-bool shrinksBitonal(const DjvuPluginPage *page, int pixels, int width, int height)
+bool shrinksBitonal(const DjvuPluginPage *page, int pixels, const DjvuRect &area, int width, int height)
 {
-    const DjvuPageInfo &full = page->info;
-    const bool shrinks = width <= full.width && height <= full.height && (width < full.width || height < full.height);
-    return full.kind == DJVU_PAGE_BITONAL && pixels == DJVU_PIXELS_GREY8 && shrinks && width * 2 >= full.width
-        && height * 2 >= full.height;
+    const bool shrinks
+        = width <= area.width && height <= area.height && (width < area.width || height < area.height);
+    return page->info.kind == DJVU_PAGE_BITONAL && pixels == DJVU_PIXELS_GREY8 && shrinks
+        && width * kMaxShrink >= area.width && height * kMaxShrink >= area.height
+        && !wholeFactor(page, area, width, height);
 }
 
-int renderBitonalShrunk(
-    DjvuPluginPage *page, ddjvu_format_t *format, int width, int height, unsigned char *buffer, size_t rowBytes)
+int renderBitonalShrunk(DjvuPluginPage *page, ddjvu_format_t *format, const DjvuRect &area, int width, int height,
+    unsigned char *buffer, size_t rowBytes)
 {
-    const int fullWidth = page->info.width;
-    const int fullHeight = page->info.height;
-    std::vector<unsigned char> &full = page->owner->fullPage;
-    full.resize(size_t(fullWidth) * size_t(fullHeight));
-    if (!renderScaled(page, format, fullWidth, fullHeight, full.data(), size_t(fullWidth)))
+    // Kept from page to page, since fresh megabytes cost page faults every
+    // time; one for each decoding thread.
+    thread_local std::vector<unsigned char> fullSize;
+    fullSize.resize(size_t(area.width) * size_t(area.height));
+    if (!renderScaled(page, format, area, area.width, area.height, fullSize.data(), size_t(area.width)))
         return 0;
-    shrinkGrey(full.data(), fullWidth, fullHeight, size_t(fullWidth), buffer, width, height, rowBytes);
+    shrinkGrey(fullSize.data(), area.width, area.height, size_t(area.width), buffer, width, height, rowBytes);
     return 1;
+}
+
+bool insidePage(const DjvuRect &area, const DjvuPageInfo &info)
+{
+    return area.x >= 0 && area.y >= 0 && area.width >= 1 && area.height >= 1 && area.x <= info.width - area.width
+        && area.y <= info.height - area.height;
 }
 
 } // namespace
@@ -191,19 +222,20 @@ DjvuPluginPage *djvuOpenPage(
     return new DjvuPluginPage { document, page, *info };
 }
 
-int djvuRenderPage(DjvuPluginPage *page, int pixels, int width, int height, unsigned char *buffer, size_t rowBytes,
-    char *error, size_t errorSize)
+int djvuRenderPage(DjvuPluginPage *page, int pixels, const DjvuRect *area, int width, int height,
+    unsigned char *buffer, size_t rowBytes, char *error, size_t errorSize)
 {
+    const DjvuRect part = area ? *area : DjvuRect { 0, 0, page->info.width, page->info.height };
     ddjvu_format_t *format = createFormat(pixels);
-    if (!format || width < 1 || height < 1) {
+    if (!format || width < 1 || height < 1 || !insidePage(part, page->info)) {
         setError(error, errorSize, "unsupported rendering request");
         if (format)
             ddjvu_format_release(format);
         return 0;
     }
-    const int rendered = shrinksBitonal(page, pixels, width, height)
-        ? renderBitonalShrunk(page, format, width, height, buffer, rowBytes)
-        : renderScaled(page, format, width, height, buffer, rowBytes);
+    const int rendered = shrinksBitonal(page, pixels, part, width, height)
+        ? renderBitonalShrunk(page, format, part, width, height, buffer, rowBytes)
+        : renderScaled(page, format, part, width, height, buffer, rowBytes);
     ddjvu_format_release(format);
     drainMessages(page->owner);
     if (!rendered)

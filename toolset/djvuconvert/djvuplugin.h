@@ -18,7 +18,7 @@
 extern "C" {
 #endif
 
-#define DJVU_PLUGIN_VERSION 1
+#define DJVU_PLUGIN_VERSION 2
 
 typedef struct DjvuPluginDocument DjvuPluginDocument;
 typedef struct DjvuPluginPage DjvuPluginPage;
@@ -29,6 +29,14 @@ enum DjvuPageKind { DJVU_PAGE_BITONAL = 1, DJVU_PAGE_PICTURE = 2 };
 /* Pixel layouts the plug-in renders into; rows go top to bottom.
    GREY8: one byte a pixel, 0 is black. RGB24: red, green, blue bytes. */
 enum DjvuPixels { DJVU_PIXELS_GREY8 = 2, DJVU_PIXELS_RGB24 = 3 };
+
+/* A rectangle in page pixels (the page's full resolution), from the top left. */
+typedef struct DjvuRect {
+    int x;
+    int y;
+    int width;
+    int height;
+} DjvuRect;
 
 typedef struct DjvuPageInfo {
     int width;
@@ -48,9 +56,11 @@ DJVU_PLUGIN_EXPORT void djvuCloseDocument(DjvuPluginDocument *document);
    broken. */
 DJVU_PLUGIN_EXPORT DjvuPluginPage *djvuOpenPage(
     DjvuPluginDocument *document, int pageIndex, DjvuPageInfo *info, char *error, size_t errorSize);
-/* Renders the whole page scaled to width x height; 0 on failure. */
-DJVU_PLUGIN_EXPORT int djvuRenderPage(DjvuPluginPage *page, int pixels, int width, int height, unsigned char *buffer,
-    size_t rowBytes, char *error, size_t errorSize);
+/* Renders the part area of the page (NULL: the whole page) scaled to
+   width x height; 0 on failure. Only the area is decoded into pixels, so a
+   trimmed page costs less than a whole one. */
+DJVU_PLUGIN_EXPORT int djvuRenderPage(DjvuPluginPage *page, int pixels, const DjvuRect *area, int width, int height,
+    unsigned char *buffer, size_t rowBytes, char *error, size_t errorSize);
 DJVU_PLUGIN_EXPORT void djvuClosePage(DjvuPluginPage *page);
 
 #ifdef __cplusplus

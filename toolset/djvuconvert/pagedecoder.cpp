@@ -1,7 +1,12 @@
 #include "pagedecoder.h"
 
+#include "contentbox.h"
 #include "converterror.h"
 #include "pageencoding.h"
+#include "pagetrim.h"
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -12,8 +17,9 @@ int pluginPixels(RenderedPage::Pixels pixels)
 
 } // namespace
 
-PageDecoder::PageDecoder(const PluginLibrary &plugin, const std::string &sourcePath)
+PageDecoder::PageDecoder(const PluginLibrary &plugin, const std::string &sourcePath, const PageFit &fit)
     : m_plugin(plugin)
+    , m_fit(fit)
 {
     char error[512] = {};
     m_document = m_plugin.openDocument(sourcePath.c_str(), error, sizeof error);
@@ -38,19 +44,39 @@ RenderedPage PageDecoder::render(int pageIndex)
     DjvuPluginPage *page = m_plugin.openPage(m_document, pageIndex, &info, error, sizeof error);
     if (!page)
         throw ConvertError(error);
-    const PageEncoding encoding = chooseEncoding(info.kind, info.width, info.height, info.dpi);
+    // Closed on every way out, also when the trimming preview fails.
+    const std::unique_ptr<DjvuPluginPage, decltype(m_plugin.closePage)> opened(page, m_plugin.closePage);
+    const DjvuRect area = m_fit.trim ? keptArea(page, info, pageIndex) : DjvuRect { 0, 0, info.width, info.height };
+    const PageEncoding encoding = chooseEncoding(info.kind, area.width, area.height, info.dpi, m_fit);
     RenderedPage rendered;
     rendered.width = encoding.width;
     rendered.height = encoding.height;
     rendered.dpi = encoding.dpi;
     rendered.pixels = encoding.pixels;
     rendered.data = std::make_unique_for_overwrite<unsigned char[]>(rendered.byteCount());
-    const int ok = m_plugin.renderPage(page, pluginPixels(rendered.pixels), rendered.width, rendered.height,
+    const int ok = m_plugin.renderPage(page, pluginPixels(rendered.pixels), &area, rendered.width, rendered.height,
         rendered.data.get(), size_t(rendered.rowBytes()), error, sizeof error);
-    m_plugin.closePage(page);
     if (!ok)
         throw ConvertError("page " + std::to_string(pageIndex + 1) + ": " + error);
     if (isGreyOnly(rendered))
         convertToGrey(rendered);
     return rendered;
+}
+
+// The page is searched for its content on a reduced rendering: a text page
+// in grey, a picture page in colour, so that a coloured mark of the paper's
+// brightness still counts as ink.
+DjvuRect PageDecoder::keptArea(DjvuPluginPage *page, const DjvuPageInfo &info, int pageIndex) const
+{
+    const PagePreview preview = previewFor(info.width, info.height);
+    const bool grey = info.kind == DJVU_PAGE_BITONAL;
+    const int channels = grey ? 1 : 3;
+    const size_t rowBytes = size_t(preview.width()) * size_t(channels);
+    std::vector<unsigned char> pixels(rowBytes * size_t(preview.height()));
+    char error[512] = {};
+    if (!m_plugin.renderPage(page, grey ? DJVU_PIXELS_GREY8 : DJVU_PIXELS_RGB24, nullptr, preview.width(),
+            preview.height(), pixels.data(), rowBytes, error, sizeof error))
+        throw ConvertError("page " + std::to_string(pageIndex + 1) + ": " + error);
+    const ImageView image { pixels.data(), preview.width(), preview.height(), channels, rowBytes };
+    return trimmedArea(preview, findPageContent(image));
 }

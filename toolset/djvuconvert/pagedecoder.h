@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pagefit.h"
 #include "pluginlibrary.h"
 #include "renderedpage.h"
 
@@ -9,8 +10,9 @@
 // the layout and size its encoding asks for.
 class PageDecoder {
 public:
-    // Throws ConvertError when the source cannot be opened as DjVu.
-    PageDecoder(const PluginLibrary &plugin, const std::string &sourcePath);
+    // Throws ConvertError when the source cannot be opened as DjVu. fit says
+    // how pages are sized and whether they are trimmed to their content.
+    PageDecoder(const PluginLibrary &plugin, const std::string &sourcePath, const PageFit &fit = {});
     ~PageDecoder();
     PageDecoder(const PageDecoder &) = delete;
     PageDecoder &operator=(const PageDecoder &) = delete;
@@ -21,6 +23,9 @@ public:
     RenderedPage render(int pageIndex);
 
 private:
+    DjvuRect keptArea(DjvuPluginPage *page, const DjvuPageInfo &info, int pageIndex) const;
+
     const PluginLibrary &m_plugin;
+    const PageFit m_fit;
     DjvuPluginDocument *m_document = nullptr;
 };

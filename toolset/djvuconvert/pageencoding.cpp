@@ -17,19 +17,19 @@ constexpr int kMaxHeight = 2200;
 
 // The same fitting as calibre's, with its rounding down, so that calibre
 // leaves our pages at the size we give them.
-void fitIntoBox(int *width, int *height)
+void fitIntoBox(int *width, int *height, int maxWidth, int maxHeight)
 {
-    if (*height > kMaxHeight) {
-        *width = int(std::floor(double(kMaxHeight) / *height * *width));
-        *height = kMaxHeight;
+    if (*height > maxHeight) {
+        *width = int(std::floor(double(maxHeight) / *height * *width));
+        *height = maxHeight;
     }
-    if (*width > kMaxWidth) {
-        *height = int(std::floor(double(kMaxWidth) / *width * *height));
-        *width = kMaxWidth;
+    if (*width > maxWidth) {
+        *height = int(std::floor(double(maxWidth) / *width * *height));
+        *width = maxWidth;
     }
-    if (*height > kMaxHeight) {
-        *width = int(std::floor(double(kMaxHeight) / *height * *width));
-        *height = kMaxHeight;
+    if (*height > maxHeight) {
+        *width = int(std::floor(double(maxHeight) / *height * *width));
+        *height = maxHeight;
     }
     *width = std::max(1, *width);
     *height = std::max(1, *height);
@@ -42,12 +42,19 @@ void fitIntoBox(int *width, int *height)
 // converts them without the slow PNG round trip that bitonal (Group 4) or
 // deflated pages take. Bitonal pages become 8-bit grey, which also keeps the
 // smoothing of the scaled-down strokes.
-PageEncoding chooseEncoding(int kind, int width, int height, int dpi)
+//
+// A screen smaller than calibre's box narrows the box: a page that fits both
+// is what calibre leaves alone and what the device shows without scaling it
+// again. Fitting once into the narrower box, rather than into one and then the
+// other, renders each page once at its final size.
+PageEncoding chooseEncoding(int kind, int width, int height, int dpi, const PageFit &fit)
 {
     PageEncoding encoding;
     encoding.width = width;
     encoding.height = height;
-    fitIntoBox(&encoding.width, &encoding.height);
+    const int maxWidth = fit.hasScreen() ? std::min(kMaxWidth, fit.screenWidth) : kMaxWidth;
+    const int maxHeight = fit.hasScreen() ? std::min(kMaxHeight, fit.screenHeight) : kMaxHeight;
+    fitIntoBox(&encoding.width, &encoding.height, maxWidth, maxHeight);
     encoding.dpi = std::max(1, int(std::lround(double(dpi) * encoding.width / width)));
     encoding.pixels = kind == DJVU_PAGE_BITONAL ? RenderedPage::Pixels::Grey8 : RenderedPage::Pixels::Rgb24;
     return encoding;

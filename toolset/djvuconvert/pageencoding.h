@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pagefit.h"
 #include "renderedpage.h"
 
 // How a page is rendered for the TIFF: pixel layout and size, chosen from
@@ -11,8 +12,12 @@ struct PageEncoding {
     int dpi = 0;
 };
 
-// kind is the plug-in's DjvuPageKind.
-PageEncoding chooseEncoding(int kind, int width, int height, int dpi);
+// kind is the plug-in's DjvuPageKind; width x height is the part of the page
+// to render (the whole page, or what trimming keeps of it). It is fitted into
+// calibre's picture box and, when fit names a screen, into that too, keeping
+// its proportions (a landscape page stays landscape and only gets smaller);
+// nothing is enlarged.
+PageEncoding chooseEncoding(int kind, int width, int height, int dpi, const PageFit &fit = {});
 
 // A picture page whose colours are all greys is written as grey: a third of
 // the data for every later step.

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+
+// A picture in memory, rows top to bottom, rowBytes apart: 8-bit grey
+// (channels 1, 0 is black) or red, green, blue bytes (channels 3).
+struct ImageView {
+    const unsigned char *pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int channels = 1;
+    size_t rowBytes = 0;
+};
+
+// The pixels [left, right) x [top, bottom).
+struct PixelBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool isEmpty() const { return right <= left || bottom <= top; }
+};
+
+// Where a page's content is, found on a (reduced) rendering of the page.
+//
+// What counts as ink: every pixel whose colour differs from the paper's by
+// more than kInkContrast in some channel, with two exceptions, which are
+// noise of the scan rather than of the print:
+// - a scanner-edge band: dark pixels that reach in from one edge of the page
+//   (starting within a pixel or two of it) along at least 80 % of that edge's
+//   length and, for nine in ten of those lines, at most a tenth of the page
+//   deep. Each line's band is cleared up to a common depth (the band's usual
+//   depth and a quarter more), so ink that touches the shadow but reaches
+//   further in is kept, and a picture that bleeds off the page is too deep
+//   to be taken for a shadow.
+// - a speck: a cluster of dark pixels no larger than 1/250 of the page's
+//   smaller side either way (under a millimetre on a book page) with no
+//   other dark pixel within 1/150 of that side (a millimetre or two). A page
+//   number, a footnote mark or a dot next to a word is larger or not alone,
+//   and so ink.
+// Everything else outside the ink box is near the paper's colour.
+//
+// The paper is the page's most common colour. A page is a picture without
+// margins, all of it ink and kept whole, when that colour is not paper-like
+// (light and nearly grey), when it covers less than a quarter of the page,
+// or when ink other than edge bands reaches along half of one of the page's
+// edges: a plate whose gradient ends in a stripe of one colour has that
+// stripe as its most common colour, but runs off the page on the other sides.
+struct PageContent {
+    PixelBox ink; // everything counted as ink; empty for a blank page
+    PixelBox clear; // the page less its edge bands: a margin may reach this far, no further
+};
+
+// The colour difference from the paper beyond which a pixel is ink: about a
+// fifth of the way to black, above the grain of a scan and its compression,
+// below any printed stroke, pencil mark or light grey tint.
+constexpr int kInkContrast = 48;
+
+PageContent findPageContent(const ImageView &image);
