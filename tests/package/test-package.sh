@@ -67,9 +67,28 @@ version=$(dpkg-deb -f "$deb" Version)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "   Version: $version"
 echo "   Depends: $depends"
-# What the program starts, what the embedded tools load, and what the window links.
-for needed in calibre libdjvulibre21 libtiff6 libjpeg62-turbo libqt6widgets6 libzip4; do
-  check "Depends names $needed" grep -Eq "(^|, )$needed( |,|$)" <<<"$depends"
+depends_on() { # the package names in Depends, alternatives and versions aside
+  tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | grep -qxF "$1"
+}
+# What the program starts, and what the window and the unzip library link.
+for needed in calibre libqt6widgets6 libzip4; do
+  check "Depends names $needed" depends_on "$needed"
+done
+# The embedded tools are written out and started at run time: each library
+# one of them loads must come from a package the package depends on.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+declare -A owners=()
+while IFS= read -r -d '' tool; do
+  [[ $(head -c 4 "$tool" | od -An -tx1 | tr -d ' \n') == 7f454c46 ]] || continue
+  for soname in $(readelf -d "$tool" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
+    owner=$(dpkg -S "*/$multiarch/$soname" 2>/dev/null | head -n 1 | cut -d: -f1)
+    owners[${owner:-"(no package for $soname)"}]+=" ${tool#"$build_dir"/toolset/}"
+  done
+done < <(find "$build_dir/toolset" -type f -not -path '*/CMakeFiles/*' -print0)
+((${#owners[@]})) || fail "the build's tool set holds embedded tools"
+for owner in "${!owners[@]}"; do
+  users=$(tr ' ' '\n' <<<"${owners[$owner]}" | sort -u | paste -sd ' ' | sed 's/^ //')
+  check "Depends names $owner (for $users)" depends_on "$owner"
 done
 check "no test program is packaged" bash -c "! dpkg-deb -c '$deb' | grep -Eq '/(unit|gui|e2e)_test_'"
 
