@@ -2,8 +2,10 @@
 # TIFF it writes.
 find_package(TIFF REQUIRED)
 target_link_libraries(unit_test_djvuconvert PRIVATE TIFF::TIFF)
-target_compile_definitions(unit_test_djvuconvert PRIVATE QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}")
-add_dependencies(unit_test_djvuconvert djvuconvert djvuplugin)
+# Its load test keeps the cores busy with the busy_loop helper.
+target_compile_definitions(unit_test_djvuconvert PRIVATE
+  QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}" QUARVEL_HELPERS_DIR="${CMAKE_BINARY_DIR}/tests/helpers")
+add_dependencies(unit_test_djvuconvert djvuconvert djvuplugin busy_loop)
 
 # The launcher test copies the launcher out of the tool set folder.
 target_compile_definitions(unit_test_launcher PRIVATE QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}")

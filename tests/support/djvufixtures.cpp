@@ -28,9 +28,11 @@ namespace {
         quint32 m_state;
     };
 
-    bool runTool(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
+    bool runTool(const QString &program, const QStringList &arguments, QByteArray *output = nullptr,
+        const QString &workingDir = {})
     {
         QProcess process;
+        process.setWorkingDirectory(workingDir);
         process.start(program, arguments);
         if (!process.waitForStarted() || !process.waitForFinished(60000)) {
             qWarning() << program << "could not run:" << process.errorString();
@@ -204,6 +206,36 @@ QString makeColourDjVu(const QString &dir, int pages, const QString &name)
     return makeMultiPageDjVu(dir, pagesOf(PageKind::Colour, pages), name);
 }
 
+QString makeSharedDictionaryDjVu(
+    const QString &dir, int pages, int pagesPerDictionary, Bundling bundling, const QString &name, int width, int height)
+{
+    QTemporaryDir work(dir + QStringLiteral("/pages-XXXXXX"));
+    if (!work.isValid() || pages < 1)
+        return {};
+    QStringList arguments { QStringLiteral("--pages-per-dict"), QString::number(pagesPerDictionary) };
+    for (int page = 1; page <= pages; ++page) {
+        Canvas canvas(width, height, 1);
+        drawTextPage(canvas, page);
+        const QString pbm = work.path() + QStringLiteral("/p%1.pbm").arg(page, 4, 10, QLatin1Char('0'));
+        if (!writeFile(pbm, toPbm(canvas)))
+            return {};
+        arguments << pbm;
+    }
+    // minidjvu writes an indirect document's component files into its
+    // working folder, whatever the index file's path.
+    QString output = dir + QLatin1Char('/') + name + QStringLiteral(".djvu");
+    QString workingDir = dir;
+    if (bundling == Bundling::Indirect) {
+        workingDir = dir + QLatin1Char('/') + name;
+        if (!QDir().mkpath(workingDir))
+            return {};
+        output = workingDir + QStringLiteral("/index.djvu");
+        arguments.prepend(QStringLiteral("--indirect"));
+    }
+    arguments << output;
+    return runTool(QStringLiteral("minidjvu"), arguments, nullptr, workingDir) ? output : QString();
+}
+
 QString makeDjVuWithBrokenPage(const QString &dir, int pages, int brokenPage, const QString &name)
 {
     const QString path = makeBitonalDjVu(dir, pages, name);
@@ -233,6 +265,11 @@ bool djvuToolsAvailable()
             return false;
     }
     return true;
+}
+
+bool minidjvuAvailable()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("minidjvu")).isEmpty();
 }
 
 namespace {

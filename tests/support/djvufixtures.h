@@ -29,11 +29,24 @@ QString makeColourDjVu(const QString &dir, int pages, const QString &name = "col
 // overwritten: the document opens, that page cannot be decoded.
 QString makeDjVuWithBrokenPage(const QString &dir, int pages, int brokenPage, const QString &name = "brokenpage");
 
+// How a document is stored: one bundled file, or an index file beside one
+// file for each page and each shared part.
+enum class Bundling { Bundled, Indirect };
+
+// A bitonal document encoded by minidjvu, whose pages share shape
+// dictionaries (pagesPerDictionary pages each), as scanned books often are.
+// Bundled: <dir>/<name>.djvu; indirect: <dir>/<name>/index.djvu with its
+// component files. Returns the path to open, or an empty string.
+QString makeSharedDictionaryDjVu(const QString &dir, int pages, int pagesPerDictionary, Bundling bundling,
+    const QString &name = "shared", int width = 400, int height = 500);
+
 // Pages of one kind and one size, for building page lists quickly.
 QList<FixturePage> pagesOf(PageKind kind, int count, int width = 600, int height = 800, int dpi = 300);
 
 // True when cjb2, c44, djvm and ddjvu can be started; tests skip otherwise.
 bool djvuToolsAvailable();
+// True when minidjvu can be started.
+bool minidjvuAvailable();
 
 // DjVuLibre's own rendering of one page (1-based) stretched to exactly the
 // given size, for comparing other renderings against: 8-bit grey rows

@@ -8,14 +8,19 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <tiffio.h>
+
+#include <memory>
+#include <vector>
 
 using namespace DjVuFixtures;
 
 namespace {
 
 const QString kToolsetDir = QStringLiteral(QUARVEL_TOOLSET_DIR);
+const QString kHelpersDir = QStringLiteral(QUARVEL_HELPERS_DIR);
 
 struct TiffPage {
     QSize size;
@@ -94,6 +99,49 @@ QStringList filesIn(const QString &dir)
     return QDir(dir).entryList(QDir::Files);
 }
 
+// Helper processes that keep every processor core busy while this lives.
+class BusyCores {
+public:
+    BusyCores()
+    {
+        for (int i = 0; i < QThread::idealThreadCount(); ++i) {
+            auto &process = m_processes.emplace_back(std::make_unique<QProcess>());
+            process->start(kHelpersDir + QStringLiteral("/busy_loop"), { QStringLiteral("600") });
+        }
+    }
+    ~BusyCores()
+    {
+        for (const auto &process : m_processes) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
+    BusyCores(const BusyCores &) = delete;
+    BusyCores &operator=(const BusyCores &) = delete;
+
+    bool running() const
+    {
+        for (const auto &process : m_processes) {
+            if (!process->waitForStarted())
+                return false;
+        }
+        return !m_processes.empty();
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+// The component list djvused gives: one line a component, " I " for a
+// shared part such as a shape dictionary.
+QByteArray componentList(const QString &djvu)
+{
+    QProcess process;
+    process.start(QStringLiteral("djvused"), { djvu, QStringLiteral("-e"), QStringLiteral("ls") });
+    process.waitForFinished();
+    return process.readAllStandardOutput();
+}
+
 } // namespace
 
 class TestDjVuConvert : public QObject {
@@ -104,6 +152,8 @@ private Q_SLOTS:
     void writesEveryPageInOrder_data();
     void writesEveryPageInOrder();
     void pagesReachThePdfAsWholeJpegStreams();
+    void convertsSharedDictionaryBooksUnderLoad_data();
+    void convertsSharedDictionaryBooksUnderLoad();
     void failsWithoutLeavingTiff_data();
     void failsWithoutLeavingTiff();
     void failsWithoutItsPlugin();
@@ -217,6 +267,53 @@ void TestDjVuConvert::pagesReachThePdfAsWholeJpegStreams()
         ++streams;
     }
     QCOMPARE(streams, pages.size());
+}
+
+void TestDjVuConvert::convertsSharedDictionaryBooksUnderLoad_data()
+{
+    QTest::addColumn<Bundling>("bundling");
+
+    QTest::newRow("bundled") << Bundling::Bundled;
+    QTest::newRow("indirect") << Bundling::Indirect;
+}
+
+// Scanned books often share shape dictionaries among their pages, and each
+// page looks its dictionary up when it is opened. DjVuLibre refuses two such
+// look-ups at once ("recursive opening of the same file"), which parallel
+// decoding hit now and then. With two pages a dictionary the decoding
+// threads, working on neighbouring pages, reach each dictionary at about the
+// same time; the earlier converter failed about one run in four on this book.
+void TestDjVuConvert::convertsSharedDictionaryBooksUnderLoad()
+{
+    QFETCH(Bundling, bundling);
+    if (!minidjvuAvailable())
+        QSKIP("minidjvu is not installed");
+    constexpr int kPages = 60;
+    constexpr int kRuns = 30;
+    QTemporaryDir dir;
+    const QString djvu = makeSharedDictionaryDjVu(dir.path(), kPages, 2, bundling, QStringLiteral("book"), 200, 250);
+    QVERIFY(!djvu.isEmpty());
+    QVERIFY2(componentList(djvu).contains(" I "), "the document has no shared dictionary");
+    const QString tiff = dir.path() + QStringLiteral("/book.tif");
+
+    {
+        const BusyCores busy;
+        QVERIFY(busy.running());
+        for (int run = 1; run <= kRuns; ++run) {
+            QFile::remove(tiff);
+            const Run result = runConvert(m_program, djvu, tiff);
+            QVERIFY2(result.exitCode == 0, qPrintable(QStringLiteral("run %1: %2").arg(run).arg(result.errors)));
+            QCOMPARE(readTiffPages(tiff).size(), kPages);
+        }
+    }
+
+    // The pages of the last run are the document's, each in its place.
+    const QList<TiffPage> pages = readTiffPages(tiff);
+    for (int i = 0; i < pages.size(); ++i) {
+        QCOMPARE(pages[i].size, QSize(200, 250));
+        const double difference = differenceFromDdjvu(djvu, i + 1, pages[i], false);
+        QVERIFY2(difference < 6.0, qPrintable(QStringLiteral("page %1 differs by %2").arg(i + 1).arg(difference)));
+    }
 }
 
 void TestDjVuConvert::failsWithoutLeavingTiff_data()

@@ -7,15 +7,33 @@
 #include <libdjvu/ddjvuapi.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
+// One open document, shared by the threads that decode side by side. One
+// document rather than one for each thread: DjVuLibre's port caster (in the
+// build Debian ships) refuses two threads that look up the same included
+// component at once ("recursive opening of the same file"), and each page
+// that shares a shape dictionary looks it up when the page is created. So
+// pages are created one at a time under this lock, which also guards the
+// message queue and the reasons below; decoding (DjVuLibre's own threads)
+// and rendering stay parallel.
 struct DjvuPluginDocument {
     ddjvu_context_t *context = nullptr;
     ddjvu_document_t *document = nullptr;
-    std::string lastError;
+    std::mutex lock;
+    std::string documentError;
+    std::map<const ddjvu_page_t *, std::string> pageErrors;
+    // How many messages DjVuLibre has posted: a thread waiting for its job
+    // sleeps until this moves.
+    std::mutex postedLock;
+    std::condition_variable postedChanged;
+    unsigned long posted = 0;
 };
 
 struct DjvuPluginPage {
@@ -43,31 +61,80 @@ std::string oneLine(const char *text)
     return line;
 }
 
+// DjVuLibre calls this on any of its threads with its queue locked, so it
+// takes no lock of ours that is held around a DjVuLibre call.
+void onMessagePosted(ddjvu_context_t *, void *closure)
+{
+    auto *document = static_cast<DjvuPluginDocument *>(closure);
+    {
+        std::lock_guard guard(document->postedLock);
+        ++document->posted;
+    }
+    document->postedChanged.notify_all();
+}
+
+unsigned long postedSoFar(DjvuPluginDocument *document)
+{
+    std::lock_guard guard(document->postedLock);
+    return document->posted;
+}
+
 // The decoder reports trouble as messages on the context; keep the first one
-// as the reason we give.
+// about each page, and about the document, as the reason we give. The caller
+// holds document->lock.
 void drainMessages(DjvuPluginDocument *document)
 {
     while (const ddjvu_message_t *message = ddjvu_message_peek(document->context)) {
-        if (message->m_any.tag == DDJVU_ERROR && document->lastError.empty() && message->m_error.message)
-            document->lastError = oneLine(message->m_error.message);
+        if (message->m_any.tag == DDJVU_ERROR && message->m_error.message) {
+            std::string &first
+                = message->m_any.page ? document->pageErrors[message->m_any.page] : document->documentError;
+            if (first.empty())
+                first = oneLine(message->m_error.message);
+        }
         ddjvu_message_pop(document->context);
     }
 }
 
-// Waits for a job, handling messages meanwhile; true when it ended well.
+// Waits for a job, taking messages off the queue meanwhile; true when it
+// ended well. Any waiting thread may take the message that ends another
+// one's job, so threads sleep on the count of posted messages, never in
+// ddjvu_message_wait. The count is read before the status: DjVuLibre changes
+// a job's status before it posts the message that tells of it.
 bool waitForJob(DjvuPluginDocument *document, ddjvu_job_t *job)
 {
-    while (ddjvu_job_status(job) < DDJVU_JOB_OK) {
-        ddjvu_message_wait(document->context);
-        drainMessages(document);
+    for (;;) {
+        const unsigned long seen = postedSoFar(document);
+        {
+            std::lock_guard guard(document->lock);
+            drainMessages(document);
+            const ddjvu_status_t status = ddjvu_job_status(job);
+            if (status >= DDJVU_JOB_OK)
+                return status == DDJVU_JOB_OK;
+        }
+        std::unique_lock wait(document->postedLock);
+        document->postedChanged.wait(wait, [&] { return document->posted != seen; });
     }
-    drainMessages(document);
-    return ddjvu_job_status(job) == DDJVU_JOB_OK;
 }
 
-std::string reason(DjvuPluginDocument *document, const std::string &fallback)
+// What the decoder said about the page (nullptr: about the document), else
+// about the document, after the fallback text.
+std::string reason(DjvuPluginDocument *document, const ddjvu_page_t *page, const std::string &fallback)
 {
-    return document->lastError.empty() ? fallback : fallback + ": " + document->lastError;
+    std::lock_guard guard(document->lock);
+    drainMessages(document);
+    std::string said;
+    if (const auto found = document->pageErrors.find(page); page && found != document->pageErrors.end())
+        said = found->second;
+    if (said.empty())
+        said = document->documentError;
+    return said.empty() ? fallback : fallback + ": " + said;
+}
+
+void releasePage(DjvuPluginDocument *document, ddjvu_page_t *page)
+{
+    std::lock_guard guard(document->lock);
+    document->pageErrors.erase(page);
+    ddjvu_page_release(page);
 }
 
 ddjvu_format_t *createFormat(int pixels)
@@ -165,8 +232,10 @@ DjvuPluginDocument *djvuOpenDocument(const char *utf8Path, char *error, size_t e
 {
     auto *document = new DjvuPluginDocument;
     document->context = ddjvu_context_create("DjVuConvert");
-    if (document->context)
+    if (document->context) {
+        ddjvu_message_set_callback(document->context, onMessagePosted, document);
         document->document = ddjvu_document_create_by_filename_utf8(document->context, utf8Path, 1);
+    }
     if (!document->document) {
         setError(error, errorSize, "cannot open the document");
         djvuCloseDocument(document);
@@ -174,7 +243,7 @@ DjvuPluginDocument *djvuOpenDocument(const char *utf8Path, char *error, size_t e
     }
     if (!waitForJob(document, ddjvu_document_job(document->document))
         || ddjvu_document_get_pagenum(document->document) < 1) {
-        setError(error, errorSize, reason(document, "not a readable DjVu document"));
+        setError(error, errorSize, reason(document, nullptr, "not a readable DjVu document"));
         djvuCloseDocument(document);
         return nullptr;
     }
@@ -190,6 +259,10 @@ void djvuCloseDocument(DjvuPluginDocument *document)
 {
     if (!document)
         return;
+    // DjVuLibre's threads may outlive the document a little; they must not
+    // reach the memory freed here.
+    if (document->context)
+        ddjvu_message_set_callback(document->context, nullptr, nullptr);
     if (document->document)
         ddjvu_document_release(document->document);
     if (document->context)
@@ -200,19 +273,22 @@ void djvuCloseDocument(DjvuPluginDocument *document)
 DjvuPluginPage *djvuOpenPage(
     DjvuPluginDocument *document, int pageIndex, DjvuPageInfo *info, char *error, size_t errorSize)
 {
-    document->lastError.clear();
     const std::string which = "page " + std::to_string(pageIndex + 1);
-    ddjvu_page_t *page = ddjvu_page_create_by_pageno(document->document, pageIndex);
+    ddjvu_page_t *page = nullptr;
+    {
+        std::lock_guard guard(document->lock);
+        page = ddjvu_page_create_by_pageno(document->document, pageIndex);
+    }
     if (!page) {
-        setError(error, errorSize, which + " does not exist");
+        setError(error, errorSize, reason(document, nullptr, which + " cannot be opened"));
         return nullptr;
     }
     // A page whose data is broken may still announce a size; only a fully
     // decoded page counts.
     if (!waitForJob(document, ddjvu_page_job(page)) || ddjvu_page_get_width(page) < 1
         || ddjvu_page_get_height(page) < 1) {
-        setError(error, errorSize, reason(document, which + " cannot be decoded"));
-        ddjvu_page_release(page);
+        setError(error, errorSize, reason(document, page, which + " cannot be decoded"));
+        releasePage(document, page);
         return nullptr;
     }
     info->width = ddjvu_page_get_width(page);
@@ -237,9 +313,8 @@ int djvuRenderPage(DjvuPluginPage *page, int pixels, const DjvuRect *area, int w
         ? renderBitonalShrunk(page, format, part, width, height, buffer, rowBytes)
         : renderScaled(page, format, part, width, height, buffer, rowBytes);
     ddjvu_format_release(format);
-    drainMessages(page->owner);
     if (!rendered)
-        setError(error, errorSize, reason(page->owner, "the page has no image to render"));
+        setError(error, errorSize, reason(page->owner, page->page, "the page has no image to render"));
     return rendered;
 }
 
@@ -247,7 +322,7 @@ void djvuClosePage(DjvuPluginPage *page)
 {
     if (!page)
         return;
-    ddjvu_page_release(page->page);
+    releasePage(page->owner, page->page);
     delete page;
 }
 

@@ -2,8 +2,11 @@
 
 /* The C interface between DjVuConvert and its reader plug-in (Plugins/DjVu.dll).
    Plain C so that the plug-in can be rebuilt with another compiler or against
-   another decoder without touching the converter. A handle belongs to one
-   thread at a time; threads that decode side by side open their own document.
+   another decoder without touching the converter. Threads that decode side
+   by side share one open document: djvuOpenPage, djvuRenderPage and
+   djvuClosePage may be called on it from several threads at once, each on
+   pages of its own (the plug-in opens pages one at a time; decoding and
+   rendering run in parallel). A page belongs to one thread at a time.
    Functions that can fail write a one-line reason into the caller's buffer. */
 
 #include <stddef.h>

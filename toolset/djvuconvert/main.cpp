@@ -42,16 +42,13 @@ bool parseCommandLine(int argc, char **argv, CommandLine *commandLine)
 void convert(const CommandLine &commandLine)
 {
     const PluginLibrary plugin(PluginLibrary::besideExecutable());
-    int pageCount = 0;
-    {
-        // Opened once up front, so a source that is no DjVu at all fails
-        // before anything is written.
-        PageDecoder probe(plugin, commandLine.source);
-        pageCount = probe.pageCount();
-    }
+    // Opened before anything is written, so a source that is no DjVu at all
+    // leaves nothing behind; all decoding threads share it.
+    PageDecoder decoder(plugin, commandLine.source);
+    const int pageCount = decoder.pageCount();
     const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, pageCount);
     TiffBookWriter writer(commandLine.target, pageCount);
-    ParallelPages pages(plugin, commandLine.source, pageCount, threads);
+    ParallelPages pages(decoder, pageCount, threads);
     pages.run([&writer](const EncodedPage &page) { writer.writePage(page); });
     writer.commit();
 }

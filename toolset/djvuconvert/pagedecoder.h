@@ -6,8 +6,10 @@
 
 #include <string>
 
-// One open document, used by one thread: decodes pages and renders each in
-// the layout and size its encoding asks for.
+// One open document: decodes pages and renders each in the layout and size
+// its encoding asks for. render() is called from several threads at once
+// (the plug-in takes care of sharing the document), so it keeps no state of
+// its own between calls.
 class PageDecoder {
 public:
     // Throws ConvertError when the source cannot be opened as DjVu. fit says

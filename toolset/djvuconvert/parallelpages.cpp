@@ -15,9 +15,8 @@ constexpr int kJpegQuality = 85;
 
 } // namespace
 
-ParallelPages::ParallelPages(const PluginLibrary &plugin, std::string sourcePath, int pageCount, int threads)
-    : m_plugin(plugin)
-    , m_sourcePath(std::move(sourcePath))
+ParallelPages::ParallelPages(PageDecoder &decoder, int pageCount, int threads)
+    : m_decoder(decoder)
     , m_pageCount(pageCount)
     , m_threads(threads)
 {
@@ -46,10 +45,9 @@ void ParallelPages::fail(const std::string &reason)
 void ParallelPages::work()
 {
     try {
-        PageDecoder decoder(m_plugin, m_sourcePath);
         int pageIndex = 0;
         while (takePage(&pageIndex)) {
-            EncodedPage page = encodeJpeg(decoder.render(pageIndex), kJpegQuality);
+            EncodedPage page = encodeJpeg(m_decoder.render(pageIndex), kJpegQuality);
             std::lock_guard lock(m_mutex);
             m_done.emplace(pageIndex, std::move(page));
             m_changed.notify_all();

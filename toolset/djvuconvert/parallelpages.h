@@ -1,7 +1,6 @@
 #pragma once
 
 #include "encodedpage.h"
-#include "pluginlibrary.h"
 
 #include <condition_variable>
 #include <functional>
@@ -9,15 +8,17 @@
 #include <mutex>
 #include <string>
 
-// Decodes and compresses the pages of one document on several threads, each
-// with its own open document, and hands them to the caller strictly in page order. Work
-// runs at most a few pages ahead of the writer, so memory stays bounded on
-// long books.
+class PageDecoder;
+
+// Decodes and compresses the pages of one document on several threads, all
+// through the one open document, and hands them to the caller strictly in
+// page order. Work runs at most a few pages ahead of the writer, so memory
+// stays bounded on long books.
 class ParallelPages {
 public:
     using Consumer = std::function<void(const EncodedPage &)>;
 
-    ParallelPages(const PluginLibrary &plugin, std::string sourcePath, int pageCount, int threads);
+    ParallelPages(PageDecoder &decoder, int pageCount, int threads);
 
     // Calls consume for page 0, 1, ... on this thread. Throws ConvertError
     // for the first page that fails; the other threads stop then.
@@ -28,8 +29,7 @@ private:
     bool takePage(int *pageIndex);
     void fail(const std::string &reason);
 
-    const PluginLibrary &m_plugin;
-    const std::string m_sourcePath;
+    PageDecoder &m_decoder;
     const int m_pageCount;
     const int m_threads;
 
