@@ -1,6 +1,8 @@
 #include "app/desktoppath.h"
 #include "app/settingsstore.h"
+#include "app/startupdocuments.h"
 #include "app/ui/form1.h"
+#include "input/ui/filelistview.h"
 #include "platform/paths.h"
 #include "platform/ui/widgetdialogs.h"
 #include "platform/ui/widgetshell.h"
@@ -9,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTime>
+#include <QTimer>
 
 namespace {
 // One start in a hundred opens the home page; the roll is seeded from the time of day.
@@ -28,6 +31,8 @@ void centreOnScreen(QWidget &window)
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // Names the menu entry the window belongs to, so a Wayland desktop shows its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.quarvel"));
 
     SettingsStore settings;
     WidgetDialogs dialogs;
@@ -38,5 +43,16 @@ int main(int argc, char *argv[])
     form.Form_Load();
     centreOnScreen(form);
     form.show();
+    // Documents named on the command line start in the list. They are added
+    // from the event loop, so closing the window during a folder scan ends
+    // the program as it does during "Add All".
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1) {
+        QTimer::singleShot(0, &form, [&form, arguments] {
+            form.setPointer(Pointer::Hourglass);
+            AddStartupDocuments(*form.ListView1, arguments, form.errorReporter());
+            form.setPointer(Pointer::Default);
+        });
+    }
     return application.exec();
 }
