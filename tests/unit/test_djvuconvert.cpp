@@ -83,6 +83,7 @@ double differenceFromDdjvu(const QString &djvu, int page, const TiffPage &tiffPa
 struct Run {
     int exitCode = -1;
     QByteArray errors;
+    QByteArray output;
 };
 
 Run runConvert(const QString &program, const QString &source, const QString &target)
@@ -91,7 +92,18 @@ Run runConvert(const QString &program, const QString &source, const QString &tar
     process.start(program, { source, QStringLiteral("/silent"), QStringLiteral("/convert=") + target });
     process.waitForFinished(120000);
     const bool exited = process.exitStatus() == QProcess::NormalExit;
-    return { exited ? process.exitCode() : -1, process.readAllStandardError() };
+    return { exited ? process.exitCode() : -1, process.readAllStandardError(), process.readAllStandardOutput() };
+}
+
+// How many progress lines the output holds, "page N of M" for N = 1, 2, ...
+// in order and nothing else; -1 when it holds anything else.
+int progressLines(const QByteArray &output, int pageCount)
+{
+    QByteArray expected;
+    int lines = 0;
+    while (expected.size() < output.size())
+        expected += "page " + QByteArray::number(++lines) + " of " + QByteArray::number(pageCount) + '\n';
+    return expected == output ? lines : -1;
 }
 
 QStringList filesIn(const QString &dir)
@@ -217,6 +229,7 @@ void TestDjVuConvert::writesEveryPageInOrder()
     const Run run = runConvert(m_program, djvu, tiff);
     QVERIFY2(run.exitCode == 0, run.errors.constData());
     QVERIFY(run.errors.isEmpty());
+    QCOMPARE(progressLines(run.output, pages.size()), pages.size());
 
     const QList<TiffPage> tiffPages = readTiffPages(tiff);
     QCOMPARE(tiffPages.size(), pages.size());
@@ -367,6 +380,11 @@ void TestDjVuConvert::failsWithoutLeavingTiff()
     QCOMPARE(run.errors.trimmed().count('\n'), 0);
     QVERIFY(!QFile::exists(target));
     QCOMPARE(filesIn(dir.path()), before);
+    // Progress lines only for pages written before the failure (the broken
+    // documents have four pages), nothing else.
+    const int lastGoodPage = broken == QLatin1String("brokenpage") ? 2 : broken == QLatin1String("truncated") ? 3 : 0;
+    const int progress = progressLines(run.output, 4);
+    QVERIFY2(progress >= 0 && progress <= lastGoodPage, run.output.constData());
 }
 
 void TestDjVuConvert::failsWithoutItsPlugin()

@@ -1,7 +1,8 @@
 // DjVuConvert: writes every page of a DjVu document into one multi-page TIFF.
 // Command line: DjVuConvert.exe SOURCE /silent /convert=TARGET.tif
 // Exit code 0 when the TIFF is complete; otherwise 1 (2 for a bad command
-// line) with one line on stderr and no TIFF left behind.
+// line) with one line on stderr and no TIFF left behind. Standard output
+// carries one line for each page written, "page N of M", and nothing else.
 
 #include "converterror.h"
 #include "pagedecoder.h"
@@ -10,6 +11,7 @@
 #include "tiffbookwriter.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -49,7 +51,14 @@ void convert(const CommandLine &commandLine)
     const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, pageCount);
     TiffBookWriter writer(commandLine.target, pageCount);
     ParallelPages pages(decoder, pageCount, threads);
-    pages.run([&writer](const EncodedPage &page) { writer.writePage(page); });
+    int written = 0;
+    pages.run([&](const EncodedPage &page) {
+        writer.writePage(page);
+        // The caller follows the conversion by these lines, so each goes out
+        // as soon as its page is in the file.
+        std::printf("page %d of %d\n", ++written, pageCount);
+        std::fflush(stdout);
+    });
     writer.commit();
 }
 
@@ -62,6 +71,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: DjVuConvert.exe SOURCE /silent /convert=TARGET.tif\n");
         return 2;
     }
+#ifndef _WIN32
+    // A caller that stops reading the progress lines must not end the
+    // conversion with it; the failed writes are of no consequence.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     try {
         convert(commandLine);
     } catch (const std::exception &error) {
