@@ -1,0 +1,152 @@
+// DjVuConvert's TIFF writer on its own: books that pass the 4 GiB of classic
+// TIFF go on as BigTIFF. The limit is lowered here so that a few small pages
+// pass it; nothing near 4 GiB is written.
+
+#include "converterror.h"
+#include "jpegencoder.h"
+#include "tiffbookwriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <tiffio.h>
+
+namespace {
+
+// Grey and colour pages of different sizes, each with its own pattern.
+QList<EncodedPage> makePages()
+{
+    QList<EncodedPage> pages;
+    for (int i = 0; i < 5; ++i) {
+        RenderedPage page;
+        const bool colour = i % 2 == 1;
+        page.width = colour ? 200 + i * 10 : 300;
+        page.height = colour ? 150 : 400 + i * 10;
+        page.dpi = colour ? 150 : 300;
+        page.pixels = colour ? RenderedPage::Pixels::Rgb24 : RenderedPage::Pixels::Grey8;
+        page.data = std::make_unique<unsigned char[]>(page.byteCount());
+        for (size_t at = 0; at < page.byteCount(); ++at)
+            page.data[at] = (unsigned char)((at * (i + 3) / 7) % 251);
+        pages << encodeJpeg(page, 85);
+    }
+    return pages;
+}
+
+struct StoredPage {
+    int width = 0;
+    int height = 0;
+    bool colour = false;
+    QByteArray strip;
+};
+
+QList<StoredPage> readStoredPages(const QString &path)
+{
+    QList<StoredPage> pages;
+    TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    if (!tiff)
+        return pages;
+    do {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        uint16_t photometric = 0;
+        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+        TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+        QByteArray strip(qsizetype(TIFFRawStripSize64(tiff, 0)), '\0');
+        if (TIFFReadRawStrip(tiff, 0, strip.data(), strip.size()) != strip.size())
+            strip.clear();
+        pages << StoredPage { int(width), int(height), photometric == PHOTOMETRIC_YCBCR, strip };
+    } while (TIFFReadDirectory(tiff));
+    TIFFClose(tiff);
+    return pages;
+}
+
+// 42 in the header for classic TIFF, 43 for BigTIFF.
+int tiffVersion(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray header = file.read(4);
+    return header.startsWith("II") ? uchar(header[2]) : 0;
+}
+
+} // namespace
+
+class TestTiffBookWriter : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void goesOnAsBigTiffPastTheLimit_data();
+    void goesOnAsBigTiffPastTheLimit();
+
+private:
+    QList<EncodedPage> m_pages;
+};
+
+void TestTiffBookWriter::initTestCase()
+{
+    TIFFSetWarningHandler(nullptr);
+    m_pages = makePages();
+}
+
+void TestTiffBookWriter::goesOnAsBigTiffPastTheLimit_data()
+{
+    QTest::addColumn<quint64>("limit");
+    QTest::addColumn<bool>("bigTiff");
+
+    quint64 firstThree = 0;
+    for (int i = 0; i < 3; ++i)
+        firstThree += m_pages[i].jpeg.size();
+    QTest::newRow("within the limit") << quint64(TiffBookWriter::kClassicLimit) << false;
+    QTest::newRow("passing it midway") << firstThree << true;
+    QTest::newRow("passing it with the first page") << quint64(1) << true;
+}
+
+// Every page must come out whole and in its place whichever way the book is
+// written, and tiff2pdf (the next step of the chain) must read it.
+void TestTiffBookWriter::goesOnAsBigTiffPastTheLimit()
+{
+    QFETCH(quint64, limit);
+    QFETCH(bool, bigTiff);
+    QTemporaryDir dir;
+    const QString target = dir.path() + QStringLiteral("/book.tif");
+    {
+        TiffBookWriter writer(QFile::encodeName(target).toStdString(), int(m_pages.size()), limit);
+        for (const EncodedPage &page : std::as_const(m_pages))
+            writer.writePage(page);
+        QCOMPARE(writer.isBigTiff(), bigTiff);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+        writer.commit();
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("book.tif") });
+    QCOMPARE(tiffVersion(target), bigTiff ? 43 : 42);
+
+    const QList<StoredPage> stored = readStoredPages(target);
+    QCOMPARE(stored.size(), m_pages.size());
+    for (int i = 0; i < stored.size(); ++i) {
+        QCOMPARE(stored[i].width, m_pages[i].width);
+        QCOMPARE(stored[i].height, m_pages[i].height);
+        QCOMPARE(stored[i].colour, m_pages[i].colour);
+        QVERIFY2(stored[i].strip == QByteArray(reinterpret_cast<const char *>(m_pages[i].jpeg.data()),
+                     qsizetype(m_pages[i].jpeg.size())),
+            qPrintable(QStringLiteral("page %1 is not the JPEG stream given").arg(i + 1)));
+    }
+
+    const QString tiff2pdf = QStandardPaths::findExecutable(QStringLiteral("tiff2pdf"));
+    if (tiff2pdf.isEmpty())
+        QSKIP("tiff2pdf is not installed");
+    const QString pdf = dir.path() + QStringLiteral("/book.pdf");
+    QCOMPARE(QProcess::execute(tiff2pdf, { target, QStringLiteral("-o"), pdf }), 0);
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count("/DCTDecode"), m_pages.size());
+}
+
+QTEST_GUILESS_MAIN(TestTiffBookWriter)
+#include "test_tiffbookwriter.moc"
