@@ -137,10 +137,27 @@ std::vector<int> edgeBand(const InkMask &mask, Edge edge)
     const int usual = *ninth;
     if (usual > deepest)
         return std::vector<int>(size_t(length), 0);
-    const int limit = usual + std::max(2, usual / 4);
-    for (int &depth : reach)
-        depth = std::min(depth, limit);
-    return reach;
+    // Each line is cleared as deep as the band runs around it (the median
+    // of its neighbours' reach and a little more): a shadow's edge wavers
+    // slowly, while a letter that touches it lengthens the reach of a few
+    // lines only, and stays.
+    const int window = std::max(4, length / 100);
+    std::vector<int> cleared(size_t(length), 0);
+    std::vector<int> around;
+    for (int position = 0; position < length; ++position) {
+        if (reach[size_t(position)] == 0)
+            continue;
+        around.clear();
+        for (int near = std::max(0, position - window); near <= std::min(length - 1, position + window); ++near) {
+            if (reach[size_t(near)] > 0)
+                around.push_back(reach[size_t(near)]);
+        }
+        const auto middle = around.begin() + std::ptrdiff_t(around.size() / 2);
+        std::nth_element(around.begin(), middle, around.end());
+        const int local = std::min(*middle, usual);
+        cleared[size_t(position)] = std::min(reach[size_t(position)], local + std::max(2, local / 8));
+    }
+    return cleared;
 }
 
 // Clears the edge bands from the mask and returns the page less them. All

@@ -32,10 +32,11 @@ struct PixelBox {
 // - a scanner-edge band: dark pixels that reach in from one edge of the page
 //   (starting within a pixel or two of it) along at least 80 % of that edge's
 //   length and, for nine in ten of those lines, at most a tenth of the page
-//   deep. Each line's band is cleared up to a common depth (the band's usual
-//   depth and a quarter more), so ink that touches the shadow but reaches
-//   further in is kept, and a picture that bleeds off the page is too deep
-//   to be taken for a shadow.
+//   deep. Each line's band is cleared as deep as the band runs in the
+//   lines around it (their median reach and an eighth more), so ink that
+//   touches the shadow but reaches further in is kept; only ink within the
+//   shadow itself, which no one can see there either, goes with it. A
+//   picture that bleeds off the page is too deep to be taken for a shadow.
 // - a speck: a cluster of dark pixels no larger than 1/250 of the page's
 //   smaller side either way (under a millimetre on a book page) with no
 //   other dark pixel within 1/150 of that side (a millimetre or two). A page

@@ -1,11 +1,14 @@
 // DjVuConvert: writes every page of a DjVu document into one multi-page TIFF.
 // Command line: DjVuConvert.exe SOURCE /silent /convert=TARGET.tif
+//   [/fit=WIDTHxHEIGHT] (fit every page within that screen, e.g. /fit=1072x1448)
+//   [/trim] (crop every page to its content with a small even margin first)
 // Exit code 0 when the TIFF is complete; otherwise 1 (2 for a bad command
 // line) with one line on stderr and no TIFF left behind. Standard output
 // carries one line for each page written, "page N of M", and nothing else.
 
 #include "converterror.h"
 #include "pagedecoder.h"
+#include "pagefit.h"
 #include "parallelpages.h"
 #include "pluginlibrary.h"
 #include "tiffbookwriter.h"
@@ -21,6 +24,7 @@ namespace {
 struct CommandLine {
     std::string source;
     std::string target;
+    PageFit fit;
 };
 
 // The first argument is always the source, so a path that starts with "/"
@@ -31,10 +35,17 @@ bool parseCommandLine(int argc, char **argv, CommandLine *commandLine)
         return false;
     commandLine->source = argv[1];
     const std::string convert = "/convert=";
+    const std::string fit = "/fit=";
     for (int i = 2; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument.starts_with(convert))
             commandLine->target = argument.substr(convert.size());
+        else if (argument.starts_with(fit)) {
+            if (!parseScreenSize(argument.substr(fit.size()), &commandLine->fit.screenWidth,
+                    &commandLine->fit.screenHeight))
+                return false;
+        } else if (argument == "/trim")
+            commandLine->fit.trim = true;
         else if (argument != "/silent")
             return false;
     }
@@ -46,7 +57,7 @@ void convert(const CommandLine &commandLine)
     const PluginLibrary plugin(PluginLibrary::besideExecutable());
     // Opened before anything is written, so a source that is no DjVu at all
     // leaves nothing behind; all decoding threads share it.
-    PageDecoder decoder(plugin, commandLine.source);
+    PageDecoder decoder(plugin, commandLine.source, commandLine.fit);
     const int pageCount = decoder.pageCount();
     const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, pageCount);
     TiffBookWriter writer(commandLine.target, pageCount);
@@ -68,7 +79,8 @@ int main(int argc, char **argv)
 {
     CommandLine commandLine;
     if (!parseCommandLine(argc, argv, &commandLine)) {
-        std::fprintf(stderr, "usage: DjVuConvert.exe SOURCE /silent /convert=TARGET.tif\n");
+        std::fprintf(stderr,
+            "usage: DjVuConvert.exe SOURCE /silent /convert=TARGET.tif [/fit=WIDTHxHEIGHT] [/trim]\n");
         return 2;
     }
 #ifndef _WIN32

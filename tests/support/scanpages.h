@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+// Pages that look like a scanned book, drawn here: a block of text lines
+// with wide, uneven margins, a page number below the block, a few specks of
+// dust and, along chosen edges, the dark band a scanner's lid leaves. Every
+// pixel remembers what it was drawn as, so a test can tell ink from noise.
+namespace ScanPages {
+
+enum class Drawn : char { Paper = 0, Ink = 1, Speck = 2, Band = 3 };
+
+enum BandEdge { NoBand = 0, LeftBand = 1, RightBand = 2, TopBand = 4, BottomBand = 8 };
+
+struct ScanLayout {
+    QSize size { 1700, 2200 };
+    int dpi = 300;
+    bool bitonal = true; // cjb2; otherwise a grey scan through c44
+    QRect textBlock { 300, 260, 1050, 1400 }; // the lines fill its width
+    int bands = LeftBand; // BandEdge flags
+    bool specks = true; // a few 4 x 4 dots far from the text
+    bool pageNumber = true; // three digits centred below the block
+};
+
+struct ScanPage {
+    QSize size;
+    int dpi = 300;
+    bool bitonal = true;
+    QByteArray grey; // width * height bytes, 0 black
+    QByteArray drawn; // one Drawn a pixel
+    QRect ink; // bounding box of what was drawn as ink (text and page number)
+    QRect text; // bounding box of the text lines alone
+
+    Drawn at(int x, int y) const { return Drawn(drawn[qsizetype(y) * size.width() + x]); }
+    int count(Drawn kind, const QRect &within) const;
+};
+
+ScanPage drawScanPage(const ScanLayout &layout);
+
+// Encodes the pages (cjb2 for bitonal pages, c44 for grey ones) and bundles
+// them with djvm into <dir>/<name>.djvu; returns its path, or an empty
+// string when a DjVuLibre tool fails (the reason goes to the test log).
+QString makeScanDjVu(const QString &dir, const QList<ScanPage> &pages, const QString &name = "scan");
+
+} // namespace ScanPages
