@@ -236,6 +236,38 @@ QString makeSharedDictionaryDjVu(
     return runTool(QStringLiteral("minidjvu"), arguments, nullptr, workingDir) ? output : QString();
 }
 
+bool describeDjVu(const QString &djvuPath, const QString &outline, const QList<QPair<QString, QString>> &metadata,
+    const QMap<int, QString> &pageTitles)
+{
+    QTemporaryDir work;
+    // djvused reads C-like quoted strings.
+    const auto quoted = [](QString text) {
+        return QLatin1Char('"') + text.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""))
+            + QLatin1Char('"');
+    };
+    QByteArray script;
+    if (!outline.isEmpty()) {
+        const QString file = work.path() + QStringLiteral("/outline.txt");
+        if (!writeFile(file, outline.toUtf8()))
+            return false;
+        script += "set-outline " + QFile::encodeName(file) + '\n';
+    }
+    if (!metadata.isEmpty()) {
+        QByteArray lines;
+        for (const auto &[key, value] : metadata)
+            lines += key.toUtf8() + '\t' + quoted(value).toUtf8() + '\n';
+        const QString file = work.path() + QStringLiteral("/meta.txt");
+        if (!writeFile(file, lines))
+            return false;
+        script += "create-shared-ant\nset-meta " + QFile::encodeName(file) + '\n';
+    }
+    for (auto title = pageTitles.cbegin(); title != pageTitles.cend(); ++title)
+        script += "select " + QByteArray::number(title.key()) + "\nset-page-title " + quoted(title.value()).toUtf8() + '\n';
+    const QString scriptFile = work.path() + QStringLiteral("/script.dsed");
+    return writeFile(scriptFile, script)
+        && runTool(QStringLiteral("djvused"), { QStringLiteral("-s"), QStringLiteral("-f"), scriptFile, djvuPath });
+}
+
 QString makeDjVuWithBrokenPage(const QString &dir, int pages, int brokenPage, const QString &name)
 {
     const QString path = makeBitonalDjVu(dir, pages, name);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
+#include <QPair>
 #include <QString>
 
 // DjVu documents built at test time from pictures drawn here, through
@@ -39,6 +41,13 @@ enum class Bundling { Bundled, Indirect };
 // component files. Returns the path to open, or an empty string.
 QString makeSharedDictionaryDjVu(const QString &dir, int pages, int pagesPerDictionary, Bundling bundling,
     const QString &name = "shared", int width = 400, int height = 500);
+
+// Gives a bundled document, through djvused, an outline (djvused's
+// "(bookmarks ...)" text, empty for none), document metadata (keys and
+// values, in the shared annotations) and page titles (by page number, from
+// 1). False when djvused fails.
+bool describeDjVu(const QString &djvuPath, const QString &outline, const QList<QPair<QString, QString>> &metadata,
+    const QMap<int, QString> &pageTitles = {});
 
 // Pages of one kind and one size, for building page lists quickly.
 QList<FixturePage> pagesOf(PageKind kind, int count, int width = 600, int height = 800, int dpi = 300);

@@ -22,6 +22,9 @@ namespace {
 const QString kToolsetDir = QStringLiteral(QUARVEL_TOOLSET_DIR);
 const QString kHelpersDir = QStringLiteral(QUARVEL_HELPERS_DIR);
 
+using Metadata = QList<QPair<QString, QString>>;
+using PageTitles = QMap<int, QString>;
+
 struct TiffPage {
     QSize size;
     QByteArray rgb; // three bytes a pixel, rows top to bottom
@@ -86,10 +89,10 @@ struct Run {
     QByteArray output;
 };
 
-Run runConvert(const QString &program, const QString &source, const QString &target)
+Run runConvert(const QString &program, const QString &source, const QString &target, const QStringList &options = {})
 {
     QProcess process;
-    process.start(program, { source, QStringLiteral("/silent"), QStringLiteral("/convert=") + target });
+    process.start(program, QStringList { source, QStringLiteral("/silent"), QStringLiteral("/convert=") + target } + options);
     process.waitForFinished(120000);
     const bool exited = process.exitStatus() == QProcess::NormalExit;
     return { exited ? process.exitCode() : -1, process.readAllStandardError(), process.readAllStandardOutput() };
@@ -166,6 +169,8 @@ private Q_SLOTS:
     void pagesReachThePdfAsWholeJpegStreams();
     void convertsSharedDictionaryBooksUnderLoad_data();
     void convertsSharedDictionaryBooksUnderLoad();
+    void writesTheBookInfo_data();
+    void writesTheBookInfo();
     void failsWithoutLeavingTiff_data();
     void failsWithoutLeavingTiff();
     void failsWithoutItsPlugin();
@@ -329,6 +334,72 @@ void TestDjVuConvert::convertsSharedDictionaryBooksUnderLoad()
     }
 }
 
+void TestDjVuConvert::writesTheBookInfo_data()
+{
+    QTest::addColumn<QString>("outline");
+    QTest::addColumn<Metadata>("metadata");
+    QTest::addColumn<PageTitles>("pageTitles");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("nested outline in Cyrillic and CJK")
+        << QStringLiteral("(bookmarks (\"Часть первая\" \"#1\" (\"Глава 1\" \"#2\" (\"第一节\" \"#3\"))"
+                          " (\"Глава 2\" \"#4\")) (\"附录\" \"#4\"))")
+        << Metadata {} << PageTitles {}
+        << QStringLiteral("entry\t1\t1\tЧасть первая\nentry\t2\t2\tГлава 1\nentry\t3\t3\t第一节\n"
+                          "entry\t2\t4\tГлава 2\nentry\t1\t4\t附录\n");
+    QTest::newRow("page ids and page titles as targets")
+        << QStringLiteral("(bookmarks (\"By id\" \"#page0003.djvu\") (\"By title\" \"#Preface\")"
+                          " (\"By number\" \"#4\"))")
+        << Metadata {} << PageTitles { { 2, QStringLiteral("Preface") } }
+        << QStringLiteral("entry\t1\t3\tBy id\nentry\t1\t2\tBy title\nentry\t1\t4\tBy number\n");
+    QTest::newRow("entries leading nowhere dropped, their children move up")
+        << QStringLiteral("(bookmarks (\"Start\" \"#1\") (\"Lost\" \"#page0099.djvu\" (\"Kept child\" \"#2\""
+                          " (\"Grandchild\" \"#3\"))) (\"Past the end\" \"#9\") (\"Web\" \"http://example.org/\")"
+                          " (\"No target\" \"\" (\"Lost too\" \"#0\" (\"Deep\" \"#2\"))) (\"End\" \"#4\"))")
+        << Metadata {} << PageTitles {}
+        << QStringLiteral("entry\t1\t1\tStart\nentry\t1\t2\tKept child\nentry\t2\t3\tGrandchild\n"
+                          "entry\t1\t2\tDeep\nentry\t1\t4\tEnd\n");
+    QTest::newRow("tabs and line breaks become spaces, empty titles dropped")
+        << QStringLiteral("(bookmarks (\"A\\tB\\nC\\r\" \"#1\") (\"\" \"#2\" (\"Under an empty one\" \"#3\"))"
+                          " (\"  \" \"#4\"))")
+        << Metadata {} << PageTitles {}
+        << QStringLiteral("entry\t1\t1\tA B C \nentry\t1\t3\tUnder an empty one\n");
+    QTest::newRow("title and author")
+        << QString() << Metadata { { "title", "Война и мир" }, { "author", "Лев Толстой" }, { "year", "1869" } }
+        << PageTitles {} << QStringLiteral("title\tВойна и мир\nauthor\tЛев Толстой\n");
+    QTest::newRow("metadata and outline")
+        << QStringLiteral("(bookmarks (\"前言\" \"#1\"))") << Metadata { { "author", "A\tB" } }
+        << PageTitles {} << QStringLiteral("author\tA B\nentry\t1\t1\t前言\n");
+    QTest::newRow("neither outline nor metadata") << QString() << Metadata {} << PageTitles {} << QString();
+}
+
+// /info=PATH: the document's title, author and outline for the book's table
+// of contents, in the file format that infofile.h describes.
+void TestDjVuConvert::writesTheBookInfo()
+{
+    QFETCH(QString, outline);
+    QFETCH(Metadata, metadata);
+    QFETCH(PageTitles, pageTitles);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString djvu = makeBitonalDjVu(dir.path(), 4, QStringLiteral("book"));
+    QVERIFY(!djvu.isEmpty());
+    if (!outline.isEmpty() || !metadata.isEmpty() || !pageTitles.isEmpty())
+        QVERIFY(describeDjVu(djvu, outline, metadata, pageTitles));
+    const QString tiff = dir.path() + QStringLiteral("/book.tif");
+    const QString info = dir.path() + QStringLiteral("/book info.txt");
+
+    const Run run = runConvert(m_program, djvu, tiff, { QStringLiteral("/info=") + info });
+
+    QVERIFY2(run.exitCode == 0, run.errors.constData());
+    QCOMPARE(progressLines(run.output, 4), 4);
+    QCOMPARE(readTiffPages(tiff).size(), 4);
+    QFile file(info);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), expected);
+    QCOMPARE(filesIn(dir.path()), QStringList({ "book info.txt", "book.djvu", "book.tif" }));
+}
+
 void TestDjVuConvert::failsWithoutLeavingTiff_data()
 {
     QTest::addColumn<QString>("broken");
@@ -339,16 +410,19 @@ void TestDjVuConvert::failsWithoutLeavingTiff_data()
     QTest::newRow("truncated document") << "truncated";
     QTest::newRow("undecodable page") << "brokenpage";
     QTest::newRow("missing target folder") << "notargetfolder";
+    QTest::newRow("missing info folder") << "noinfofolder";
 }
 
 // A failed conversion must not leave a TIFF (or a part of one) that the next
-// step would take for the book.
+// step would take for the book, nor an info file: exit code 1, one line on
+// standard error, nothing new in the folder.
 void TestDjVuConvert::failsWithoutLeavingTiff()
 {
     QFETCH(QString, broken);
     QTemporaryDir dir;
     QString source = dir.path() + QStringLiteral("/source.djvu");
     QString target = dir.path() + QStringLiteral("/out.tif");
+    QString info = dir.path() + QStringLiteral("/info.txt");
     if (broken == QLatin1String("text") || broken == QLatin1String("empty")) {
         QFile file(source);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -367,23 +441,29 @@ void TestDjVuConvert::failsWithoutLeavingTiff()
     } else if (broken == QLatin1String("brokenpage")) {
         source = makeDjVuWithBrokenPage(dir.path(), 4, 3, QStringLiteral("source"));
         QVERIFY(!source.isEmpty());
+    } else if (broken == QLatin1String("noinfofolder")) {
+        source = makeBitonalDjVu(dir.path(), 2, QStringLiteral("source"));
+        info = dir.path() + QStringLiteral("/no such folder/info.txt");
     } else if (broken == QLatin1String("notargetfolder")) {
         source = makeBitonalDjVu(dir.path(), 2, QStringLiteral("source"));
         target = dir.path() + QStringLiteral("/no such folder/out.tif");
     }
     const QStringList before = filesIn(dir.path());
 
-    const Run run = runConvert(m_program, source, target);
+    const Run run = runConvert(m_program, source, target, { QStringLiteral("/info=") + info });
 
-    QCOMPARE_NE(run.exitCode, 0);
+    QCOMPARE(run.exitCode, 1);
     QVERIFY2(!run.errors.trimmed().isEmpty(), "no reason given");
     QCOMPARE(run.errors.trimmed().count('\n'), 0);
     QVERIFY(!QFile::exists(target));
+    QVERIFY(!QFile::exists(info));
     QCOMPARE(filesIn(dir.path()), before);
-    // Progress lines only for pages written before the failure (the broken
-    // documents have four pages), nothing else.
-    const int lastGoodPage = broken == QLatin1String("brokenpage") ? 2 : broken == QLatin1String("truncated") ? 3 : 0;
-    const int progress = progressLines(run.output, 4);
+    // Progress lines only for pages written before the failure, nothing else.
+    const bool twoPages = broken == QLatin1String("notargetfolder") || broken == QLatin1String("noinfofolder");
+    const int lastGoodPage = broken == QLatin1String("brokenpage") || broken == QLatin1String("noinfofolder") ? 2
+        : broken == QLatin1String("truncated")                                                             ? 3
+                                                                                                           : 0;
+    const int progress = progressLines(run.output, twoPages ? 2 : 4);
     QVERIFY2(progress >= 0 && progress <= lastGoodPage, run.output.constData());
 }
 

@@ -5,12 +5,15 @@
 #include "boxscaler.h"
 
 #include <libdjvu/ddjvuapi.h>
+#include <libdjvu/miniexp.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -95,25 +98,37 @@ void drainMessages(DjvuPluginDocument *document)
     }
 }
 
-// Waits for a job, taking messages off the queue meanwhile; true when it
-// ended well. Any waiting thread may take the message that ends another
-// one's job, so threads sleep on the count of posted messages, never in
-// ddjvu_message_wait. The count is read before the status: DjVuLibre changes
-// a job's status before it posts the message that tells of it.
-bool waitForJob(DjvuPluginDocument *document, ddjvu_job_t *job)
+// Waits until ready() says so; it is called with document->lock held, after
+// the messages so far are taken off the queue. Any waiting thread may take
+// the message that another one waits for, so threads sleep on the count of
+// posted messages, never in ddjvu_message_wait. The count is read before
+// ready(): DjVuLibre changes what it reports before it posts the message
+// that tells of it.
+template<typename Ready>
+void waitUntil(DjvuPluginDocument *document, Ready ready)
 {
     for (;;) {
         const unsigned long seen = postedSoFar(document);
         {
             std::lock_guard guard(document->lock);
             drainMessages(document);
-            const ddjvu_status_t status = ddjvu_job_status(job);
-            if (status >= DDJVU_JOB_OK)
-                return status == DDJVU_JOB_OK;
+            if (ready())
+                return;
         }
         std::unique_lock wait(document->postedLock);
         document->postedChanged.wait(wait, [&] { return document->posted != seen; });
     }
+}
+
+// Waits for a job; true when it ended well.
+bool waitForJob(DjvuPluginDocument *document, ddjvu_job_t *job)
+{
+    ddjvu_status_t status = DDJVU_JOB_NOTSTARTED;
+    waitUntil(document, [&] {
+        status = ddjvu_job_status(job);
+        return status >= DDJVU_JOB_OK;
+    });
+    return status == DDJVU_JOB_OK;
 }
 
 // What the decoder said about the page (nullptr: about the document), else
@@ -135,6 +150,126 @@ void releasePage(DjvuPluginDocument *document, ddjvu_page_t *page)
     std::lock_guard guard(document->lock);
     document->pageErrors.erase(page);
     ddjvu_page_release(page);
+}
+
+// A document-wide s-expression (outline, annotations) once DjVuLibre has it;
+// the symbols "failed" and "stopped" come back as the empty list. The caller
+// releases it with ddjvu_miniexp_release.
+template<typename Fetch>
+miniexp_t fetchExpression(DjvuPluginDocument *document, Fetch fetch)
+{
+    miniexp_t expression = miniexp_nil;
+    waitUntil(document, [&] {
+        expression = fetch();
+        return expression != miniexp_dummy;
+    });
+    return miniexp_symbolp(expression) ? miniexp_nil : expression;
+}
+
+// Finds the page an outline entry leads to. Targets are "#12" (a page
+// number, from 1) or "#" and the id, the name or the title of a page's
+// component file, as djvused writes and viewers resolve them.
+class PageTargets {
+public:
+    explicit PageTargets(DjvuPluginDocument *document)
+        : m_pageCount(ddjvu_document_get_pagenum(document->document))
+    {
+        const int files = ddjvu_document_get_filenum(document->document);
+        for (int file = 0; file < files; ++file) {
+            ddjvu_fileinfo_t info {};
+            ddjvu_status_t status = DDJVU_JOB_NOTSTARTED;
+            waitUntil(document, [&] {
+                status = ddjvu_document_get_fileinfo(document->document, file, &info);
+                return status >= DDJVU_JOB_OK;
+            });
+            if (status != DDJVU_JOB_OK || info.type != 'P' || info.pageno < 0)
+                continue;
+            const char *names[] = { info.id, info.name, info.title };
+            for (int kind = 0; kind < 3; ++kind) {
+                if (names[kind] && *names[kind])
+                    m_byName[kind].emplace(names[kind], info.pageno);
+            }
+        }
+    }
+
+    // -1 when the target names no page of the document.
+    int pageIndex(const char *target) const
+    {
+        if (!target || target[0] != '#')
+            return -1;
+        const std::string name(target + 1);
+        const bool number = !name.empty() && name.size() <= 9
+            && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (number && std::stoi(name) >= 1 && std::stoi(name) <= m_pageCount)
+            return std::stoi(name) - 1;
+        for (const auto &names : m_byName) {
+            if (const auto found = names.find(name); found != names.end())
+                return found->second;
+        }
+        return -1;
+    }
+
+private:
+    int m_pageCount = 0;
+    // By id, by name, by title, looked up in that order: ids are unique,
+    // titles need not be.
+    std::map<std::string, int> m_byName[3];
+};
+
+} // namespace
+
+struct DjvuBookInfo {
+    std::map<std::string, std::string> metadata;
+    std::vector<std::string> titles;
+    std::vector<DjvuOutlineEntry> entries;
+};
+
+namespace {
+
+// Deep enough for any real book; a deeper (broken) outline ends there
+// instead of running the stack out.
+constexpr int kMaxOutlineDepth = 64;
+
+// bookmarks is a list of entries ("title" "#target" children...).
+void addBookmarks(miniexp_t bookmarks, int level, const PageTargets &targets, DjvuBookInfo *info)
+{
+    for (; miniexp_consp(bookmarks); bookmarks = miniexp_cdr(bookmarks)) {
+        const miniexp_t entry = miniexp_car(bookmarks);
+        if (!miniexp_consp(entry))
+            continue;
+        const char *title = miniexp_stringp(miniexp_car(entry)) ? miniexp_to_str(miniexp_car(entry)) : nullptr;
+        const char *target = miniexp_stringp(miniexp_cadr(entry)) ? miniexp_to_str(miniexp_cadr(entry)) : nullptr;
+        info->titles.emplace_back(title ? title : "");
+        info->entries.push_back(DjvuOutlineEntry { level, targets.pageIndex(target), nullptr });
+        if (level < kMaxOutlineDepth)
+            addBookmarks(miniexp_cddr(entry), level + 1, targets, info);
+    }
+}
+
+void readOutline(DjvuPluginDocument *document, DjvuBookInfo *info)
+{
+    const miniexp_t outline = fetchExpression(document, [&] { return ddjvu_document_get_outline(document->document); });
+    if (miniexp_consp(outline) && miniexp_car(outline) == miniexp_symbol("bookmarks"))
+        addBookmarks(miniexp_cdr(outline), 1, PageTargets(document), info);
+    ddjvu_miniexp_release(document->document, outline);
+    for (size_t i = 0; i < info->entries.size(); ++i)
+        info->entries[i].title = info->titles[i].c_str();
+}
+
+// Document-wide metadata: in a bundled or indirect document, the shared
+// annotations that djvused's set-meta writes.
+void readMetadata(DjvuPluginDocument *document, DjvuBookInfo *info)
+{
+    const miniexp_t annotations
+        = fetchExpression(document, [&] { return ddjvu_document_get_anno(document->document, 1); });
+    if (miniexp_t *keys = ddjvu_anno_get_metadata_keys(annotations)) {
+        for (miniexp_t *key = keys; *key; ++key) {
+            if (const char *value = ddjvu_anno_get_metadata(annotations, *key))
+                info->metadata.emplace(miniexp_to_name(*key), value);
+        }
+        std::free(keys);
+    }
+    ddjvu_miniexp_release(document->document, annotations);
 }
 
 ddjvu_format_t *createFormat(int pixels)
@@ -324,6 +459,40 @@ void djvuClosePage(DjvuPluginPage *page)
         return;
     releasePage(page->owner, page->page);
     delete page;
+}
+
+DjvuBookInfo *djvuReadBookInfo(DjvuPluginDocument *document, char *error, size_t errorSize)
+{
+    try {
+        auto info = std::make_unique<DjvuBookInfo>();
+        readMetadata(document, info.get());
+        readOutline(document, info.get());
+        return info.release();
+    } catch (const std::exception &exception) {
+        setError(error, errorSize, std::string("cannot read the document's outline: ") + exception.what());
+        return nullptr;
+    }
+}
+
+const char *djvuBookMetadata(const DjvuBookInfo *info, const char *key)
+{
+    const auto found = info->metadata.find(key);
+    return found == info->metadata.end() ? nullptr : found->second.c_str();
+}
+
+int djvuOutlineSize(const DjvuBookInfo *info)
+{
+    return int(info->entries.size());
+}
+
+const DjvuOutlineEntry *djvuOutlineEntry(const DjvuBookInfo *info, int index)
+{
+    return index >= 0 && index < int(info->entries.size()) ? &info->entries[size_t(index)] : nullptr;
+}
+
+void djvuFreeBookInfo(DjvuBookInfo *info)
+{
+    delete info;
 }
 
 } // extern "C"

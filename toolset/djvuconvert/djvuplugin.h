@@ -21,7 +21,7 @@
 extern "C" {
 #endif
 
-#define DJVU_PLUGIN_VERSION 2
+#define DJVU_PLUGIN_VERSION 3
 
 typedef struct DjvuPluginDocument DjvuPluginDocument;
 typedef struct DjvuPluginPage DjvuPluginPage;
@@ -65,6 +65,27 @@ DJVU_PLUGIN_EXPORT DjvuPluginPage *djvuOpenPage(
 DJVU_PLUGIN_EXPORT int djvuRenderPage(DjvuPluginPage *page, int pixels, const DjvuRect *area, int width, int height,
     unsigned char *buffer, size_t rowBytes, char *error, size_t errorSize);
 DJVU_PLUGIN_EXPORT void djvuClosePage(DjvuPluginPage *page);
+
+/* The document's own description: its metadata and its outline. Texts are
+   UTF-8 as the document has them (DjVu stores UTF-8). */
+typedef struct DjvuBookInfo DjvuBookInfo;
+
+typedef struct DjvuOutlineEntry {
+    int level; /* 1 for the top level; a child is one deeper than its parent */
+    int pageIndex; /* 0-based; -1 when the target names no page of the document */
+    const char *title; /* "" when the entry has none */
+} DjvuOutlineEntry;
+
+/* Reads the document-wide metadata and every entry of the outline, in
+   document order. A document without them, or whose outline or annotations
+   cannot be read, gives none; NULL only when the plug-in itself fails. Safe
+   while other threads decode pages of the document. */
+DJVU_PLUGIN_EXPORT DjvuBookInfo *djvuReadBookInfo(DjvuPluginDocument *document, char *error, size_t errorSize);
+/* The value of a metadata key such as "title" or "author"; NULL when absent. */
+DJVU_PLUGIN_EXPORT const char *djvuBookMetadata(const DjvuBookInfo *info, const char *key);
+DJVU_PLUGIN_EXPORT int djvuOutlineSize(const DjvuBookInfo *info);
+DJVU_PLUGIN_EXPORT const DjvuOutlineEntry *djvuOutlineEntry(const DjvuBookInfo *info, int index);
+DJVU_PLUGIN_EXPORT void djvuFreeBookInfo(DjvuBookInfo *info);
 
 #ifdef __cplusplus
 }

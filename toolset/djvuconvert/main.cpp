@@ -6,7 +6,9 @@
 // line) with one line on stderr and no TIFF left behind. Standard output
 // carries one line for each page written, "page N of M", and nothing else.
 
+#include "bookoutline.h"
 #include "converterror.h"
+#include "infofile.h"
 #include "pagedecoder.h"
 #include "pagefit.h"
 #include "parallelpages.h"
@@ -16,7 +18,9 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -24,6 +28,7 @@ namespace {
 struct CommandLine {
     std::string source;
     std::string target;
+    std::string info; // empty: no info file
     PageFit fit;
 };
 
@@ -36,11 +41,16 @@ bool parseCommandLine(int argc, char **argv, CommandLine *commandLine)
     commandLine->source = argv[1];
     const std::string convert = "/convert=";
     const std::string fit = "/fit=";
+    const std::string info = "/info=";
     for (int i = 2; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument.starts_with(convert))
             commandLine->target = argument.substr(convert.size());
-        else if (argument.starts_with(fit)) {
+        else if (argument.starts_with(info)) {
+            commandLine->info = argument.substr(info.size());
+            if (commandLine->info.empty())
+                return false;
+        } else if (argument.starts_with(fit)) {
             if (!parseScreenSize(argument.substr(fit.size()), &commandLine->fit.screenWidth,
                     &commandLine->fit.screenHeight))
                 return false;
@@ -60,6 +70,10 @@ void convert(const CommandLine &commandLine)
     PageDecoder decoder(plugin, commandLine.source, commandLine.fit);
     const int pageCount = decoder.pageCount();
     const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, pageCount);
+    // Read before the pages, so that a failure costs no conversion.
+    std::optional<BookOutline> outline;
+    if (!commandLine.info.empty())
+        outline = BookOutline::read(plugin, decoder.document(), pageCount);
     TiffBookWriter writer(commandLine.target, pageCount);
     ParallelPages pages(decoder, pageCount, threads);
     int written = 0;
@@ -70,7 +84,18 @@ void convert(const CommandLine &commandLine)
         std::printf("page %d of %d\n", ++written, pageCount);
         std::fflush(stdout);
     });
-    writer.commit();
+    if (!outline) {
+        writer.commit();
+        return;
+    }
+    writeInfoFile(commandLine.info, *outline);
+    try {
+        writer.commit();
+    } catch (const ConvertError &) {
+        std::error_code ignored;
+        std::filesystem::remove(commandLine.info, ignored);
+        throw;
+    }
 }
 
 } // namespace

@@ -20,6 +20,8 @@ public:
     PageDecoder &operator=(const PageDecoder &) = delete;
 
     int pageCount() const;
+    // The open document, for reading its outline and metadata.
+    DjvuPluginDocument *document() const { return m_document; }
 
     // Throws ConvertError when the page cannot be decoded.
     RenderedPage render(int pageIndex);

@@ -46,6 +46,11 @@ PluginLibrary::PluginLibrary(const std::filesystem::path &libraryPath)
     openPage = reinterpret_cast<decltype(openPage)>(symbol("djvuOpenPage"));
     renderPage = reinterpret_cast<decltype(renderPage)>(symbol("djvuRenderPage"));
     closePage = reinterpret_cast<decltype(closePage)>(symbol("djvuClosePage"));
+    readBookInfo = reinterpret_cast<decltype(readBookInfo)>(symbol("djvuReadBookInfo"));
+    bookMetadata = reinterpret_cast<decltype(bookMetadata)>(symbol("djvuBookMetadata"));
+    outlineSize = reinterpret_cast<decltype(outlineSize)>(symbol("djvuOutlineSize"));
+    outlineEntry = reinterpret_cast<decltype(outlineEntry)>(symbol("djvuOutlineEntry"));
+    freeBookInfo = reinterpret_cast<decltype(freeBookInfo)>(symbol("djvuFreeBookInfo"));
 }
 
 PluginLibrary::~PluginLibrary()

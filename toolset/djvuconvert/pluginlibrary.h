@@ -23,6 +23,11 @@ public:
     decltype(&djvuOpenPage) openPage = nullptr;
     decltype(&djvuRenderPage) renderPage = nullptr;
     decltype(&djvuClosePage) closePage = nullptr;
+    decltype(&djvuReadBookInfo) readBookInfo = nullptr;
+    decltype(&djvuBookMetadata) bookMetadata = nullptr;
+    decltype(&djvuOutlineSize) outlineSize = nullptr;
+    decltype(&djvuOutlineEntry) outlineEntry = nullptr;
+    decltype(&djvuFreeBookInfo) freeBookInfo = nullptr;
 
 private:
     void *symbol(const char *name);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "pluginlibrary.h"
+
+#include <string>
+#include <vector>
+
+// What the info file tells about the document: title, author and outline,
+// cleaned up for a line-based file. Texts are UTF-8 without TAB, CR or LF.
+struct BookOutline {
+    struct Entry {
+        int level = 1; // 1 for the top level
+        int page = 1; // counted from 1
+        std::string title;
+    };
+
+    std::string title; // empty when the document has none
+    std::string author;
+    std::vector<Entry> entries; // in document order
+
+    // Reads the open document's metadata and outline through the plug-in.
+    // Entries that lead to no page of the document, or have no title, are
+    // left out and their children move up one level. Throws ConvertError
+    // when the plug-in fails.
+    static BookOutline read(const PluginLibrary &plugin, DjvuPluginDocument *document, int pageCount);
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "bookoutline.h"
+
+#include <filesystem>
+
+// Writes the info file that /info=PATH asks for: UTF-8, one record a line
+// ended by LF, fields separated by TAB:
+//   title<TAB>TEXT                    when the document's metadata has one
+//   author<TAB>TEXT                   likewise
+//   entry<TAB>LEVEL<TAB>PAGE<TAB>TITLE  for each outline entry, in order
+// A document without metadata and outline gives an empty file. The file is
+// written under a temporary name and renamed, so it is there whole or not
+// at all. Throws ConvertError.
+void writeInfoFile(const std::filesystem::path &path, const BookOutline &outline);
