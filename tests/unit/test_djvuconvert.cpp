@@ -171,6 +171,8 @@ private Q_SLOTS:
     void convertsSharedDictionaryBooksUnderLoad();
     void writesTheBookInfo_data();
     void writesTheBookInfo();
+    void rejectsBadCommandLines_data();
+    void rejectsBadCommandLines();
     void failsWithoutLeavingTiff_data();
     void failsWithoutLeavingTiff();
     void failsWithoutItsPlugin();
@@ -398,6 +400,41 @@ void TestDjVuConvert::writesTheBookInfo()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()), expected);
     QCOMPARE(filesIn(dir.path()), QStringList({ "book info.txt", "book.djvu", "book.tif" }));
+}
+
+void TestDjVuConvert::rejectsBadCommandLines_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("nothing") << QStringList {};
+    QTest::newRow("source only") << QStringList { "SOURCE" };
+    QTest::newRow("no target") << QStringList { "SOURCE", "/silent" };
+    QTest::newRow("empty target") << QStringList { "SOURCE", "/convert=" };
+    QTest::newRow("empty info path") << QStringList { "SOURCE", "/convert=TARGET", "/info=" };
+    QTest::newRow("unknown option") << QStringList { "SOURCE", "/convert=TARGET", "/outline=INFO" };
+}
+
+// Exit code 2 with the usage line, and nothing written.
+void TestDjVuConvert::rejectsBadCommandLines()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    const QString source = makeBitonalDjVu(dir.path(), 1, QStringLiteral("source"));
+    for (QString &argument : arguments) {
+        argument.replace(QLatin1String("SOURCE"), source);
+        argument.replace(QLatin1String("TARGET"), dir.path() + QStringLiteral("/out.tif"));
+        argument.replace(QLatin1String("INFO"), dir.path() + QStringLiteral("/info.txt"));
+    }
+    QProcess process;
+    process.start(m_program, arguments);
+    QVERIFY(process.waitForFinished());
+
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    const QByteArray errors = process.readAllStandardError();
+    QVERIFY2(errors.startsWith("usage: DjVuConvert.exe SOURCE") && errors.count('\n') == 1, errors.constData());
+    QVERIFY(process.readAllStandardOutput().isEmpty());
+    QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("source.djvu") });
 }
 
 void TestDjVuConvert::failsWithoutLeavingTiff_data()

@@ -2,9 +2,14 @@
 // Command line: DjVuConvert.exe SOURCE /silent /convert=TARGET.tif
 //   [/fit=WIDTHxHEIGHT] (fit every page within that screen, e.g. /fit=1072x1448)
 //   [/trim] (crop every page to its content with a small even margin first)
-// Exit code 0 when the TIFF is complete; otherwise 1 (2 for a bad command
-// line) with one line on stderr and no TIFF left behind. Standard output
-// carries one line for each page written, "page N of M", and nothing else.
+//   [/info=INFO.txt] (also write the document's title, author and outline
+//   there, one TAB-separated record a line; the format is in infofile.h)
+// Options come after the source, in any order; /silent is accepted and
+// changes nothing.
+// Exit code 0 when the TIFF (and the info file) are complete; otherwise 1
+// (2 for a bad command line) with one line on stderr and no TIFF or info
+// file left behind. Standard output carries one line for each page written,
+// "page N of M", and nothing else.
 
 #include "bookoutline.h"
 #include "converterror.h"
@@ -105,7 +110,8 @@ int main(int argc, char **argv)
     CommandLine commandLine;
     if (!parseCommandLine(argc, argv, &commandLine)) {
         std::fprintf(stderr,
-            "usage: DjVuConvert.exe SOURCE /silent /convert=TARGET.tif [/fit=WIDTHxHEIGHT] [/trim]\n");
+            "usage: DjVuConvert.exe SOURCE /silent /convert=TARGET.tif [/info=INFO.txt] [/fit=WIDTHxHEIGHT] "
+            "[/trim]\n");
         return 2;
     }
 #ifndef _WIN32
