@@ -1,7 +1,7 @@
+#include "book/readbook.h"
 #include "support/filecontents.h"
 #include "support/conversionfakes.h"
 #include "support/djvufixtures.h"
-#include "support/mobipages.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +21,8 @@ struct Outcome {
 
 int pagesIn(const QString &mobi)
 {
-    const MobiPages::MobiBook book = MobiPages::readMobiBook(mobi);
-    return book.isMobiBook() ? MobiPages::countPageImages(book) : -1;
+    const BookContents book = readBook(mobi, BookFormat::Mobi);
+    return book.readable ? int(book.pages.size()) : -1;
 }
 
 } // namespace

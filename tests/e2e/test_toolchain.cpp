@@ -1,6 +1,6 @@
+#include "book/readbook.h"
 #include "convert/runandwait.h"
 #include "support/djvufixtures.h"
-#include "support/mobipages.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,13 +60,15 @@ void ToolchainTest::documentBecomesAMobiBookWithEveryPage()
         RunAndWait({ ToolsetDir + QStringLiteral("/calibre/ebook-convert.exe"), { pdf, mobi } }, WindowStyle::Hidden),
         0);
 
-    const MobiPages::MobiBook book = MobiPages::readMobiBook(mobi);
-    QVERIFY2(book.isMobiBook(), book.typeCreator.constData());
-    QCOMPARE(MobiPages::countPageImages(book), pages.size());
-    // The one landscape page is there in its own right, not a copy of another.
-    const auto landscape = std::count_if(book.images.cbegin(), book.images.cend(),
-        [](const auto &image) { return image.size.width() > image.size.height() && image.size.height() >= 200; });
+    const BookContents book = readBook(mobi, BookFormat::Mobi);
+    QVERIFY2(book.readable, qPrintable(book.problem));
+    QCOMPARE(book.pages.size(), pages.size());
+    // The one landscape page is there in its own right, not a copy of
+    // another, and in its place.
+    const auto landscape = std::count_if(book.pages.cbegin(), book.pages.cend(),
+        [](const BookImage &image) { return image.size.width() > image.size.height(); });
     QCOMPARE(landscape, 1);
+    QVERIFY(book.pages.last().size.width() > book.pages.last().size.height());
 }
 
 QTEST_GUILESS_MAIN(ToolchainTest)

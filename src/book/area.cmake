@@ -1,0 +1,2 @@
+# EPUB books are ZIP archives; the reader opens them with libzip directly.
+target_link_libraries(quarvel_book PRIVATE PkgConfig::LIBZIP)

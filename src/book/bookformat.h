@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// The e-book formats the program can have calibre write. MOBI is what the
+// program has always made; AZW3 (KF8 alone) and EPUB are the alternatives.
+enum class BookFormat { Mobi, Azw3, Epub };
+
+// The file name extension without its dot, lower case: "mobi", "azw3", "epub".
+QString fileExtension(BookFormat format);
+
+// The format a user or a command line names, in any letter case, with or
+// without a leading dot (".EPUB" too). Nothing for anything else.
+std::optional<BookFormat> parseBookFormat(QStringView text);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "book/bookcontents.h"
+#include "book/bookformat.h"
+
+#include <QString>
+
+// Reads a finished book back: its title and authors, the page pictures in
+// reading order, its cover and its table of contents. Never throws and
+// never reads outside the file: a book that cannot be read, whatever is
+// wrong with it, comes back with readable false and the reason in problem.
+BookContents readBook(const QString &path, BookFormat format);
