@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
     if (arguments.size() > 1) {
         QTimer::singleShot(0, &form, [&form, arguments] {
             form.setPointer(Pointer::Hourglass);
-            AddStartupDocuments(*form.ListView1, arguments, form.errorReporter());
+            AddStartupDocuments(form.fileList(), arguments, form.errorReporter());
             form.setPointer(Pointer::Default);
         });
     }

@@ -3,6 +3,7 @@
 #include "app/ui/textprogressbar.h"
 #include "input/ui/filelistview.h"
 #include "support/filecontents.h"
+#include "support/form1controls.h"
 #include "support/conversionfakes.h"
 #include "support/djvufixtures.h"
 #include "support/mobipages.h"
@@ -54,6 +55,7 @@ private:
     ScriptedDialogs m_dialogs;
     RecordingShell m_shell;
     QScopedPointer<Form1> m_form;
+    std::optional<Form1Controls> m_ui;
     QString m_work, m_sources, m_out;
 };
 
@@ -65,6 +67,7 @@ void ConversionTest::initTestCase()
 
 void ConversionTest::init()
 {
+    m_ui.reset();
     m_form.reset();
     m_root.reset(new QTemporaryDir);
     QVERIFY(m_root->isValid());
@@ -85,15 +88,16 @@ Form1 &ConversionTest::start()
     m_form.reset(new Form1({ m_dialogs, m_shell, *m_settings, app, [] { return 1; },
         [app] { return app + QStringLiteral("/Desktop/"); } }));
     m_form->Form_Load();
+    m_ui.emplace(*m_form);
     m_form->show();
-    m_form->ListView1->clear();
+    m_ui->ListView1->clear();
     return *m_form;
 }
 
 void ConversionTest::useChosenFolder(const QString &folder)
 {
-    m_form->Option1->click();
-    m_form->Text1->setText(folder);
+    m_ui->Option1->click();
+    m_ui->Text1->setText(folder);
 }
 
 void ConversionTest::convertsIntoTheChosenFolder()
@@ -107,10 +111,10 @@ void ConversionTest::convertsIntoTheChosenFolder()
     QVERIFY(writeFile(broken, "AT&TFORM this is no document"));
     QVERIFY(writeFile(m_out + QStringLiteral("/broken.mobi"), "an older result"));
     for (const QString &path : { story, broken, plate, m_sources + QStringLiteral("/missing.djvu"), single })
-        form.ListView1->append(path);
+        m_ui->ListView1->append(path);
     useChosenFolder(m_out + u'/');
 
-    form.PushButton2->click();
+    m_ui->PushButton2->click();
 
     QCOMPARE(m_dialogs.messages,
         QStringList({ "Done.\n\n2 of 5 files could not be converted:\nbroken.djvu\nmissing.djvu" }));
@@ -120,8 +124,8 @@ void ConversionTest::convertsIntoTheChosenFolder()
     QCOMPARE(pagesIn(m_out + QStringLiteral("/one.page.mobi")), 1);
     QCOMPARE(readFile(m_out + QStringLiteral("/broken.mobi")), QByteArray("an older result"));
     QCOMPARE(conversionTreeEntries(m_out), QStringList({ "broken.mobi", "one.page.mobi", "plate.mobi", "story.mobi" }));
-    QCOMPARE(form.ProgressBar1->value(), 0);
-    QCOMPARE(form.ProgressBar1->text(), QStringLiteral("Progress Bar"));
+    QCOMPARE(m_ui->ProgressBar1->value(), 0);
+    QCOMPARE(m_ui->ProgressBar1->text(), QStringLiteral("Progress Bar"));
     QCOMPARE(form.pointer(), Pointer::Default);
     QCOMPARE(conversionTreeEntries(m_work), QStringList({ "Plugins/" }));
 }
@@ -131,17 +135,17 @@ void ConversionTest::convertsBesideTheSourcesAndIgnoresASecondPress()
     Form1 &form = start();
     const QString single = makeColourDjVu(m_sources, 1, QStringLiteral("postcard"));
     QVERIFY(!single.isEmpty());
-    form.ListView1->append(single);
-    form.Option2->click();
-    form.Text1->setText(QStringLiteral("not a folder at all"));
+    m_ui->ListView1->append(single);
+    m_ui->Option2->click();
+    m_ui->Text1->setText(QStringLiteral("not a folder at all"));
     int secondPresses = 0;
     QTimer::singleShot(300, &form, [&] {
         ++secondPresses;
         QCOMPARE(form.pointer(), Pointer::Hourglass);
-        form.PushButton2->click();
+        m_ui->PushButton2->click();
     });
 
-    form.PushButton2->click();
+    m_ui->PushButton2->click();
 
     QCOMPARE(secondPresses, 1);
     QCOMPARE(m_dialogs.messages, QStringList({ "Done." }));
@@ -162,14 +166,14 @@ void ConversionTest::unusableDestinationStopsBeforeDeployment()
     QFETCH(QString, destination);
     Form1 &form = start();
     QVERIFY(writeFile(m_out + QStringLiteral("/a file"), "x"));
-    form.ListView1->append(m_sources + QStringLiteral("/whatever.djvu"));
+    m_ui->ListView1->append(m_sources + QStringLiteral("/whatever.djvu"));
     useChosenFolder(destination.isEmpty() ? QString() : m_out + u'/' + destination);
 
-    form.PushButton2->click();
+    m_ui->PushButton2->click();
 
     QCOMPARE(m_dialogs.messages, QStringList({ FolderMissing }));
     QCOMPARE(conversionTreeEntries(m_work), QStringList());
-    QCOMPARE(form.ProgressBar1->text(), QStringLiteral("Progress Bar"));
+    QCOMPARE(m_ui->ProgressBar1->text(), QStringLiteral("Progress Bar"));
     QCOMPARE(form.pointer(), Pointer::Default);
 }
 
@@ -178,20 +182,20 @@ void ConversionTest::closingTheWindowEndsTheRun()
     Form1 &form = start();
     const QString story = makeBitonalDjVu(m_sources, 4, QStringLiteral("interrupted"));
     QVERIFY(!story.isEmpty());
-    form.ListView1->append(story);
-    form.ListView1->append(story);
+    m_ui->ListView1->append(story);
+    m_ui->ListView1->append(story);
     useChosenFolder(m_out);
     // Close while the first item's first tool runs.
     QTimer watch;
     connect(&watch, &QTimer::timeout, &form, [&] {
-        if (form.ProgressBar1->text().startsWith(QStringLiteral("Please wait patiently"))) {
+        if (m_ui->ProgressBar1->text().startsWith(QStringLiteral("Please wait patiently"))) {
             watch.stop();
             QTimer::singleShot(100, &form, [&] { form.close(); });
         }
     });
     watch.start(5);
 
-    form.PushButton2->click();
+    m_ui->PushButton2->click();
 
     QVERIFY(!form.isVisible());
     QCOMPARE(m_dialogs.messages, QStringList());

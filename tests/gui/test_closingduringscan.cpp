@@ -1,6 +1,7 @@
 #include "app/settingsstore.h"
 #include "app/ui/form1.h"
 #include "input/ui/filelistview.h"
+#include "support/form1controls.h"
 #include "support/scripteddialogs.h"
 #include "support/treefixture.h"
 
@@ -33,13 +34,14 @@ void ClosingDuringScanTest::closingStopsTheScan()
     Form1 form({ dialogs, shell, settings, appFolder.path(), [] { return 1; }, [] { return QStringLiteral("/"); } });
     form.Form_Load();
     form.show();
+    const Form1Controls ui(form);
 
     dialogs.browseAnswers.enqueue(tree.root());
     QTimer::singleShot(0, &form, &QWidget::close); // runs at the scan's first yield
-    QTest::mouseClick(form.PushButton4, Qt::LeftButton);
+    QTest::mouseClick(ui.PushButton4, Qt::LeftButton);
 
     QVERIFY(!form.isVisible());
-    QVERIFY2(form.ListView1->count() < files.size(), "the scan ran on after the window closed");
+    QVERIFY2(ui.ListView1->count() < files.size(), "the scan ran on after the window closed");
     QVERIFY(dialogs.errorReports.isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "app/settingsstore.h"
 #include "app/ui/form1.h"
 #include "input/ui/filelistview.h"
+#include "support/form1controls.h"
 #include "support/scripteddialogs.h"
 #include "support/treefixture.h"
 
@@ -33,6 +34,7 @@ private:
     ScriptedDialogs m_dialogs;
     RecordingShell m_shell;
     std::unique_ptr<Form1> m_form;
+    std::optional<Form1Controls> m_ui;
 };
 
 void TestFileListViewWindow::init()
@@ -45,12 +47,14 @@ void TestFileListViewWindow::init()
     m_form = std::make_unique<Form1>(Form1Services {
         m_dialogs, m_shell, *m_settings, m_appFolder->path(), [] { return 1; }, [desktop] { return desktop; } });
     m_form->Form_Load();
+    m_ui.emplace(*m_form);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }
 
 void TestFileListViewWindow::cleanup()
 {
+    m_ui.reset();
     m_form.reset();
     QVERIFY2(m_dialogs.errorReports.isEmpty(), qPrintable(m_dialogs.errorReports.join('\n')));
 }
@@ -58,8 +62,8 @@ void TestFileListViewWindow::cleanup()
 QStringList TestFileListViewWindow::items() const
 {
     QStringList texts;
-    for (int position = 1; position <= m_form->ListView1->count(); ++position)
-        texts << m_form->ListView1->itemText(position);
+    for (int position = 1; position <= m_ui->ListView1->count(); ++position)
+        texts << m_ui->ListView1->itemText(position);
     return texts;
 }
 
@@ -70,7 +74,7 @@ void TestFileListViewWindow::addAllFillsTheListUnderTheHourglass()
     m_dialogs.browseAnswers.enqueue(tree.root());
     std::optional<Pointer> pointerDuringScan;
     QTimer::singleShot(0, m_form.get(), [&] { pointerDuringScan = m_form->pointer(); });
-    m_form->PushButton4->click();
+    m_ui->PushButton4->click();
     QCOMPARE(pointerDuringScan, std::optional<Pointer>(Pointer::Hourglass));
     QCOMPARE(m_form->pointer(), Pointer::Default);
     QCOMPARE(items(), (QStringList { tree.path("a.djvu"), tree.path("sub/B.DJVU") }));
@@ -80,9 +84,9 @@ void TestFileListViewWindow::addAllFillsTheListUnderTheHourglass()
 void TestFileListViewWindow::addAllCancelledChangesNothing()
 {
     m_settings->write(SettingsKey::LastFolder, QStringLiteral("/books"));
-    m_form->PushButton4->click();
+    m_ui->PushButton4->click();
     QCOMPARE(m_dialogs.browseStartFolders, QStringList { "/books" });
-    QCOMPARE(m_form->ListView1->count(), 0);
+    QCOMPARE(m_ui->ListView1->count(), 0);
     QCOMPARE(m_settings->read(SettingsKey::LastFolder), QStringLiteral("/books"));
 }
 
@@ -92,7 +96,7 @@ void TestFileListViewWindow::droppedFolderIsScanned()
     tree.addFiles({ "folder/a.djvu", "folder/inner/b.txt" });
     QMimeData data;
     data.setUrls({ QUrl::fromLocalFile(tree.path("folder")) });
-    QWidget *viewport = m_form->ListView1->viewport();
+    QWidget *viewport = m_ui->ListView1->viewport();
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &enter);
     QVERIFY(enter.isAccepted());
@@ -106,12 +110,12 @@ void TestFileListViewWindow::dragPointerComesFromTheApplicationFolder()
     QImage icon(32, 32, QImage::Format_ARGB32);
     icon.fill(Qt::red);
     QVERIFY(icon.save(m_appFolder->filePath(QStringLiteral("drag.ico")), "ico"));
-    m_form->ListView1->append(QStringLiteral("A"));
-    const QPoint row = m_form->ListView1->visualItemRect(m_form->ListView1->topLevelItem(0)).center();
-    QTest::mousePress(m_form->ListView1->viewport(), Qt::LeftButton, {}, row);
-    QCOMPARE(m_form->ListView1->cursor().shape(), Qt::BitmapCursor);
-    QTest::mouseRelease(m_form->ListView1->viewport(), Qt::LeftButton, {}, row);
-    QCOMPARE(m_form->ListView1->cursor().shape(), Qt::ArrowCursor);
+    m_ui->ListView1->append(QStringLiteral("A"));
+    const QPoint row = m_ui->ListView1->visualItemRect(m_ui->ListView1->topLevelItem(0)).center();
+    QTest::mousePress(m_ui->ListView1->viewport(), Qt::LeftButton, {}, row);
+    QCOMPARE(m_ui->ListView1->cursor().shape(), Qt::BitmapCursor);
+    QTest::mouseRelease(m_ui->ListView1->viewport(), Qt::LeftButton, {}, row);
+    QCOMPARE(m_ui->ListView1->cursor().shape(), Qt::ArrowCursor);
 }
 
 QTEST_MAIN(TestFileListViewWindow)

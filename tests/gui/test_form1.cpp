@@ -2,6 +2,7 @@
 #include "app/ui/form1.h"
 #include "app/ui/textprogressbar.h"
 #include "input/ui/filelistview.h"
+#include "support/form1controls.h"
 #include "support/scripteddialogs.h"
 
 #include <QDir>
@@ -87,16 +88,17 @@ void Form1Test::firstStartStoresItsDefaults()
     sample.close();
 
     Form1 &form = start();
-    QVERIFY(form.Option1->isChecked());
-    QVERIFY(!form.Option2->isChecked());
-    QVERIFY(form.Frame3->isEnabled());
-    QCOMPARE(form.Text1->text(), m_desktop);
+    const Form1Controls ui(form);
+    QVERIFY(ui.Option1->isChecked());
+    QVERIFY(!ui.Option2->isChecked());
+    QVERIFY(ui.Frame3->isEnabled());
+    QCOMPARE(ui.Text1->text(), m_desktop);
     QCOMPARE(m_settings->read(SettingsKey::Text1), m_desktop);
     QVERIFY(!m_settings->read(SettingsKey::Snapshot).isEmpty());
     QCOMPARE(form.windowTitle(), QStringLiteral("Quarvel"));
-    QCOMPARE(form.ListView1->headerItem()->text(0), QStringLiteral("DjVu File(s)"));
-    QCOMPARE(form.ListView1->header()->sectionSize(0), 487);
-    QCOMPARE(form.ProgressBar1->text(), QStringLiteral("Progress Bar"));
+    QCOMPARE(ui.ListView1->headerItem()->text(0), QStringLiteral("DjVu File(s)"));
+    QCOMPARE(ui.ListView1->header()->sectionSize(0), 487);
+    QCOMPARE(ui.ProgressBar1->text(), QStringLiteral("Progress Bar"));
     QVERIFY(m_dialogs.errorReports.isEmpty());
 }
 
@@ -122,46 +124,50 @@ void Form1Test::storedOptionsAreRestored()
     m_settings->write(SettingsKey::Text1, QStringLiteral("/out/"));
 
     Form1 &form = start();
-    QCOMPARE(form.Option1->isChecked(), option1Selected);
-    QCOMPARE(form.Option2->isChecked(), option2Selected);
-    QCOMPARE(form.Frame3->isEnabled(), option1Selected);
-    QCOMPARE(form.Text1->text(), QStringLiteral("/out/"));
+    const Form1Controls ui(form);
+    QCOMPARE(ui.Option1->isChecked(), option1Selected);
+    QCOMPARE(ui.Option2->isChecked(), option2Selected);
+    QCOMPARE(ui.Frame3->isEnabled(), option1Selected);
+    QCOMPARE(ui.Text1->text(), QStringLiteral("/out/"));
 }
 
 void Form1Test::badBooleanIsReportedAndTheWindowStillOpens()
 {
     m_settings->write(SettingsKey::Option1, QStringLiteral("Maybe"));
     Form1 &form = start();
+    const Form1Controls ui(form);
     QCOMPARE(m_dialogs.errorReports.size(), 1);
     QVERIFY(m_dialogs.errorReports.first().startsWith(
         QStringLiteral("Type mismatch\r\nin Tessaline2021/08/31.Form1.Form_Load at line 138\r\r")));
     QVERIFY(form.isVisible());
-    QVERIFY(form.Option1->isChecked()); // keeps the state it was created with
-    QVERIFY(form.Frame3->isEnabled());
+    QVERIFY(ui.Option1->isChecked()); // keeps the state it was created with
+    QVERIFY(ui.Frame3->isEnabled());
 }
 
 void Form1Test::controlsStandWhereTheLayoutPutsThem()
 {
     Form1 &form = start();
+    const Form1Controls ui(form);
     QCOMPARE(form.size(), QSize(536, 445));
-    QCOMPARE(form.ListView1->geometry(), QRect(8, 8, 520, 169));
-    QCOMPARE(form.PushButton4->geometry(), QRect(272, 183, 256, 27));
-    QCOMPARE(form.PushButton9->geometry(), QRect(400, 20, 40, 23));
-    QCOMPARE(form.PushButton9->parentWidget(), form.Frame3);
-    QCOMPARE(form.PushButton2->text(), QStringLiteral("Start Converting"));
-    QVERIFY(form.ListView1->toolTip().startsWith(QStringLiteral("Drag and drop files here.")));
+    QCOMPARE(ui.ListView1->geometry(), QRect(8, 8, 520, 169));
+    QCOMPARE(ui.PushButton4->geometry(), QRect(272, 183, 256, 27));
+    QCOMPARE(ui.PushButton9->geometry(), QRect(400, 20, 40, 23));
+    QCOMPARE(ui.PushButton9->parentWidget(), ui.Frame3);
+    QCOMPARE(ui.PushButton2->text(), QStringLiteral("Start Converting"));
+    QVERIFY(ui.ListView1->toolTip().startsWith(QStringLiteral("Drag and drop files here.")));
 }
 
 void Form1Test::optionClicksStoreBothOptions()
 {
     Form1 &form = start();
-    QTest::mouseClick(form.Option2, Qt::LeftButton);
-    QVERIFY(!form.Frame3->isEnabled());
+    const Form1Controls ui(form);
+    QTest::mouseClick(ui.Option2, Qt::LeftButton);
+    QVERIFY(!ui.Frame3->isEnabled());
     QCOMPARE(m_settings->read(SettingsKey::Option1), QStringLiteral("False"));
     QCOMPARE(m_settings->read(SettingsKey::Option2), QStringLiteral("True"));
 
-    QTest::mouseClick(form.Option1, Qt::LeftButton);
-    QVERIFY(form.Frame3->isEnabled());
+    QTest::mouseClick(ui.Option1, Qt::LeftButton);
+    QVERIFY(ui.Frame3->isEnabled());
     QCOMPARE(m_settings->read(SettingsKey::Option1), QStringLiteral("True"));
     QCOMPARE(m_settings->read(SettingsKey::Option2), QStringLiteral("False"));
 }
@@ -169,10 +175,11 @@ void Form1Test::optionClicksStoreBothOptions()
 void Form1Test::typingStoresEveryText()
 {
     Form1 &form = start();
-    form.Text1->clear();
-    QTest::keyClicks(form.Text1, QStringLiteral("/o"));
+    const Form1Controls ui(form);
+    ui.Text1->clear();
+    QTest::keyClicks(ui.Text1, QStringLiteral("/o"));
     QCOMPARE(m_settings->read(SettingsKey::Text1), QStringLiteral("/o"));
-    QTest::keyClick(form.Text1, Qt::Key_Backspace);
+    QTest::keyClick(ui.Text1, Qt::Key_Backspace);
     QCOMPARE(m_settings->read(SettingsKey::Text1), QStringLiteral("/"));
 }
 
@@ -194,12 +201,13 @@ void Form1Test::browseForOutputFolder()
     QFETCH(QString, lastFolderDot);
     m_settings->write(SettingsKey::LastFolderDot, QStringLiteral("/before"));
     Form1 &form = start();
-    form.Text1->setText(QStringLiteral("/typed"));
+    const Form1Controls ui(form);
+    ui.Text1->setText(QStringLiteral("/typed"));
     m_dialogs.browseAnswers.enqueue(answer);
 
-    QTest::mouseClick(form.PushButton9, Qt::LeftButton);
+    QTest::mouseClick(ui.PushButton9, Qt::LeftButton);
     QCOMPARE(m_dialogs.browseStartFolders, QStringList { QStringLiteral("/before") });
-    QCOMPARE(form.Text1->text(), text1);
+    QCOMPARE(ui.Text1->text(), text1);
     QCOMPARE(m_settings->read(SettingsKey::Text1), text1);
     QCOMPARE(m_settings->read(SettingsKey::LastFolderDot), lastFolderDot);
 }
@@ -207,12 +215,12 @@ void Form1Test::browseForOutputFolder()
 void Form1Test::browseStartsWhereTheLastBrowseEndedAfterARestart()
 {
     m_dialogs.browseAnswers.enqueue(QStringLiteral("/chosen"));
-    QTest::mouseClick(start().PushButton9, Qt::LeftButton);
-    m_form->Text1->setText(QStringLiteral("/typed/elsewhere/"));
+    QTest::mouseClick(Form1Controls(start()).PushButton9, Qt::LeftButton);
+    Form1Controls(*m_form).Text1->setText(QStringLiteral("/typed/elsewhere/"));
 
-    QTest::mouseClick(start().PushButton9, Qt::LeftButton);
+    QTest::mouseClick(Form1Controls(start()).PushButton9, Qt::LeftButton);
     QCOMPARE(m_dialogs.browseStartFolders, QStringList({ QString(), QStringLiteral("/chosen") }));
-    QCOMPARE(m_form->Text1->text(), QStringLiteral("/typed/elsewhere/"));
+    QCOMPARE(Form1Controls(*m_form).Text1->text(), QStringLiteral("/typed/elsewhere/"));
 }
 
 void Form1Test::homePageOpensOnRollSeven_data()
@@ -237,8 +245,9 @@ void Form1Test::homePageOpensOnRollSeven()
 void Form1Test::skinTurnsFramesToButtonFace()
 {
     Form1 &plain = start();
-    QCOMPARE(plain.Frame2->palette().color(QPalette::Window), QColor(Qt::white));
-    QCOMPARE(plain.Option1->palette().color(QPalette::Window), QColor(Qt::white));
+    const Form1Controls plainUi(plain);
+    QCOMPARE(plainUi.Frame2->palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(plainUi.Option1->palette().color(QPalette::Window), QColor(Qt::white));
 
     QDir(m_appFolder->path()).mkdir(QStringLiteral("x"));
     QFile skin(m_appFolder->filePath(QStringLiteral("x/o.cjs")));
@@ -246,39 +255,42 @@ void Form1Test::skinTurnsFramesToButtonFace()
     skin.write("QPushButton { font-weight: bold; }");
     skin.close();
     Form1 &skinned = start();
+    const Form1Controls skinnedUi(skinned);
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
-    QCOMPARE(skinned.Frame2->palette().color(QPalette::Window), buttonFace);
-    QCOMPARE(skinned.Option2->palette().color(QPalette::Window), buttonFace);
+    QCOMPARE(skinnedUi.Frame2->palette().color(QPalette::Window), buttonFace);
+    QCOMPARE(skinnedUi.Option2->palette().color(QPalette::Window), buttonFace);
     QVERIFY(!skinned.styleSheet().isEmpty());
 }
 
 void Form1Test::hourglassIsKeptWhileBusy()
 {
     Form1 &form = start();
-    hover(form.PushButton1);
+    const Form1Controls ui(form);
+    hover(ui.PushButton1);
     QCOMPARE(form.pointer(), Pointer::Custom);
-    hover(form.Frame2, QPointF(500, 110)); // the frame's own background, clear of its controls
+    hover(ui.Frame2, QPointF(500, 110)); // the frame's own background, clear of its controls
     QCOMPARE(form.pointer(), Pointer::Default);
-    hover(form.PushButton9);
-    hover(form.Frame3); // over the text box, which the frame only passes on
+    hover(ui.PushButton9);
+    hover(ui.Frame3); // over the text box, which the frame only passes on
     QCOMPARE(form.pointer(), Pointer::Custom);
 
     form.setPointer(Pointer::Hourglass);
-    hover(form.PushButton7);
-    hover(form.Frame3, QPointF(450, 50));
+    hover(ui.PushButton7);
+    hover(ui.Frame3, QPointF(450, 50));
     QCOMPARE(form.pointer(), Pointer::Hourglass);
     QCOMPARE(form.cursor().shape(), Qt::WaitCursor);
 }
 
 void Form1Test::handPointerComesFromTheCursorFile()
 {
-    hover(start().PushButton2);
+    hover(Form1Controls(start()).PushButton2);
     QCOMPARE(m_form->cursor().shape(), Qt::ArrowCursor); // no cursor file: no special image
 
     QVERIFY(QFile::copy(QStringLiteral(QUARVEL_SOURCE_DIR "/assets/HAND-M.CUR"),
                         m_appFolder->filePath(QStringLiteral("HAND-M.CUR"))));
     Form1 &form = start();
-    hover(form.PushButton2);
+    const Form1Controls ui(form);
+    hover(ui.PushButton2);
     QCOMPARE(form.cursor().shape(), Qt::BitmapCursor);
     QCOMPARE(form.cursor().hotSpot(), QPoint(11, 0));
     QCOMPARE(form.cursor().pixmap().size(), QSize(32, 32));
@@ -287,25 +299,27 @@ void Form1Test::handPointerComesFromTheCursorFile()
 void Form1Test::clearListDoesNothingWhileBusy()
 {
     Form1 &form = start();
-    form.ListView1->append(QStringLiteral("/a.djvu"));
+    const Form1Controls ui(form);
+    ui.ListView1->append(QStringLiteral("/a.djvu"));
     form.setPointer(Pointer::Hourglass);
-    QTest::mouseClick(form.PushButton6, Qt::LeftButton);
-    QCOMPARE(form.ListView1->count(), 1);
+    QTest::mouseClick(ui.PushButton6, Qt::LeftButton);
+    QCOMPARE(ui.ListView1->count(), 1);
     form.setPointer(Pointer::Default);
-    QTest::mouseClick(form.PushButton6, Qt::LeftButton);
-    QCOMPARE(form.ListView1->count(), 0);
+    QTest::mouseClick(ui.PushButton6, Qt::LeftButton);
+    QCOMPARE(ui.ListView1->count(), 0);
 }
 
 void Form1Test::addFilesAppendsTheChoice()
 {
     Form1 &form = start();
+    const Form1Controls ui(form);
     m_dialogs.openFilesAnswers.enqueue(QStringLiteral("/books") + QChar(u'\0') + "a.djvu" + QChar(u'\0') + "b.djvu");
-    QTest::mouseClick(form.PushButton1, Qt::LeftButton);
+    QTest::mouseClick(ui.PushButton1, Qt::LeftButton);
     m_dialogs.openFilesAnswers.enqueue(QStringLiteral("/books/a.djvu"));
-    QTest::mouseClick(form.PushButton1, Qt::LeftButton);
-    QCOMPARE(form.ListView1->count(), 3);
-    QCOMPARE(form.ListView1->itemText(1), QStringLiteral("/books/a.djvu"));
-    QCOMPARE(form.ListView1->itemText(3), QStringLiteral("/books/a.djvu"));
+    QTest::mouseClick(ui.PushButton1, Qt::LeftButton);
+    QCOMPARE(ui.ListView1->count(), 3);
+    QCOMPARE(ui.ListView1->itemText(1), QStringLiteral("/books/a.djvu"));
+    QCOMPARE(ui.ListView1->itemText(3), QStringLiteral("/books/a.djvu"));
 }
 
 QTEST_MAIN(Form1Test)

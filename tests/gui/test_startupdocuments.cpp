@@ -2,6 +2,7 @@
 #include "app/ui/form1.h"
 #include "app/settingsstore.h"
 #include "input/ui/filelistview.h"
+#include "support/form1controls.h"
 #include "support/scripteddialogs.h"
 #include "support/treefixture.h"
 
@@ -79,15 +80,16 @@ void TestStartupDocuments::commandLineFillsTheList()
     RecordingShell shell;
     Form1 form({ dialogs, shell, settings, appFolder.path(), [] { return 1; }, [] { return QStringLiteral("/"); } });
     form.Form_Load();
+    const Form1Controls ui(form);
 
     QStringList commandLine { QStringLiteral("quarvel") };
     for (const QString &argument : std::as_const(arguments))
         commandLine << (argument.startsWith(u'@') ? tree.path(argument.mid(1)) : argument);
-    AddStartupDocuments(*form.ListView1, commandLine, form.errorReporter());
+    AddStartupDocuments(*ui.ListView1, commandLine, form.errorReporter());
 
     QStringList listed;
-    for (int position = 1; position <= form.ListView1->count(); ++position)
-        listed << form.ListView1->itemText(position);
+    for (int position = 1; position <= ui.ListView1->count(); ++position)
+        listed << ui.ListView1->itemText(position);
     QStringList expectedPaths;
     for (const QString &relative : std::as_const(expected))
         expectedPaths << tree.path(relative);

@@ -55,20 +55,6 @@ public:
     Dialogs &dialogs() override { return m_services.dialogs; }
     ErrorReporter &errorReporter() override { return m_reporter; }
 
-    FileListView *ListView1 = nullptr;
-    TextProgressBar *ProgressBar1 = nullptr;
-    QPushButton *PushButton1 = nullptr;
-    QPushButton *PushButton2 = nullptr;
-    QPushButton *PushButton4 = nullptr;
-    QPushButton *PushButton6 = nullptr;
-    QPushButton *PushButton7 = nullptr;
-    QPushButton *PushButton9 = nullptr;
-    QGroupBox *Frame2 = nullptr;
-    QGroupBox *Frame3 = nullptr;
-    QRadioButton *Option1 = nullptr;
-    QRadioButton *Option2 = nullptr;
-    QLineEdit *Text1 = nullptr;
-
 public Q_SLOTS:
     void PushButton1_Click();
     void PushButton2_Click();
@@ -93,6 +79,22 @@ private:
     // Selects or deselects an option as assigning its value does: selecting
     // runs the click handler, deselecting may leave neither option selected.
     void setOptionValue(QRadioButton *option, bool selected);
+
+    // The controls are the window's own; tests find them by their object
+    // names, which stay as the layout names them.
+    FileListView *ListView1 = nullptr;
+    TextProgressBar *ProgressBar1 = nullptr;
+    QPushButton *PushButton1 = nullptr;
+    QPushButton *PushButton2 = nullptr;
+    QPushButton *PushButton4 = nullptr;
+    QPushButton *PushButton6 = nullptr;
+    QPushButton *PushButton7 = nullptr;
+    QPushButton *PushButton9 = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    QGroupBox *Frame3 = nullptr;
+    QRadioButton *Option1 = nullptr;
+    QRadioButton *Option2 = nullptr;
+    QLineEdit *Text1 = nullptr;
 
     Form1Services m_services;
     ErrorReporter m_reporter;
