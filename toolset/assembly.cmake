@@ -49,4 +49,4 @@ add_dependencies(quarvel_toolset_resources djvuconvert djvuplugin pdfoutline ebo
 
 # The core is defined after this folder: link it once the whole tree is read.
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR}
-  CALL target_link_libraries quarvel_core PUBLIC quarvel_toolset_resources)
+  CALL target_link_libraries quarvel_convert PUBLIC quarvel_toolset_resources)

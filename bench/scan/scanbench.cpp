@@ -2,7 +2,7 @@
 // the folder was chosen: the folder tree, then every DjVu file in it. Prints
 // the number of files found and, with --list, the paths in list order.
 
-#include "app/errorreport.h"
+#include "base/errorreport.h"
 #include "input/filelist.h"
 #include "input/folderfiles.h"
 #include "input/getsubdirectories.h"

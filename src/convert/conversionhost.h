@@ -1,40 +1,71 @@
 #pragma once
 
+#include "book/bookformat.h"
+#include "convert/itemreport.h"
 #include "platform/yield.h"
 
+#include <QSize>
 #include <QString>
 
-class Dialogs;
 class ErrorReporter;
-class FileList;
 class ProgressBar;
-class WindowPointer;
+class RunOutcome;
+
+// Where the results of a run go, as the host's controls say at the moment.
+struct Destination {
+    enum class Rule {
+        IntoFolder, // "Save results to this folder:"
+        BesideSource, // "Save results in folder of original file"
+        Unchosen, // neither: no item can be written
+    };
+    Rule rule = Rule::Unchosen;
+    // The chosen folder exactly as typed; checked once per run unless the
+    // results go beside their sources.
+    QString folder;
+};
+
+// What kind of book the run makes. The defaults are the classic MOBI with
+// pages as large as the format allows and their margins kept.
+struct BookOptions {
+    BookFormat format = BookFormat::Mobi;
+    // The e-reader screen every page is fitted to; empty for no fitting.
+    QSize screen;
+    bool trimMargins = false;
+};
 
 // What a conversion run needs from the place it runs in: the main window, or
-// the batch command on a terminal. The run reads the list and the destination
-// afresh for every item, so a host answers with its current state each time.
+// the batch command on a terminal. The run reads the documents and the
+// destination afresh for every item, so a host answers with its current
+// state each time.
 class ConversionHost {
 public:
     virtual ~ConversionHost() = default;
 
-    // The queue of documents (ListView1 in the window).
-    virtual FileList &fileList() = 0;
+    // The queue of documents, addressed by position 1 to documentCount().
+    virtual int documentCount() const = 0;
+    // Raises RuntimeError 9 (subscript out of range) outside that range.
+    virtual QString document(int position) const = 0;
+    virtual Destination destination() const = 0;
+    // Read once at the start of a run.
+    virtual BookOptions bookOptions() const { return {}; }
 
-    // Option1, "Save results to this folder:".
-    virtual bool isOption1Selected() const = 0;
-    // Option2, "Save results in folder of original file".
-    virtual bool isOption2Selected() const = 0;
-    // The text of Text1, the chosen output folder, exactly as typed.
-    virtual QString outputFolderText() const = 0;
-
-    // ProgressBar1.
+    // The bar with the run's specified texts and values.
     virtual ProgressBar &progressBar() = 0;
-    // The window's mouse pointer; the hourglass marks the run.
-    virtual WindowPointer &windowPointer() = 0;
-    // Messages ("No files added.", "Done.") and, through the reporter, the
-    // error report of the run's numbered steps.
-    virtual Dialogs &dialogs() = 0;
+    // True from the start of the work until its end; set again for every item.
+    virtual void setBusy(bool busy) = 0;
+
+    // "No files added." and the other plain messages of a run.
+    virtual void showMessage(const QString &text) = 0;
+    // The end of a run that reached its items: "Done." and what came of them.
+    virtual void showOutcome(const RunOutcome &outcome) = 0;
+    // The error report of the run's numbered steps.
     virtual ErrorReporter &errorReporter() = 0;
+
+    // Each item as it goes, for hosts that show it. position is where the
+    // item stood in the queue when it started.
+    virtual void itemStarted(int /*position*/, const QString & /*source*/) { }
+    virtual void itemProgress(const ItemProgress & /*progress*/) { }
+    virtual void itemFinished(const ItemReport & /*report*/) { }
 
     // Lets the host's other handlers run in the middle of the work.
     virtual void yield() { yieldToEventLoop(); }

@@ -1,8 +1,10 @@
 #include "convert/conversionrun.h"
 
-#include "app/errorreport.h"
-#include "app/errortrap.h"
-#include "app/windowpointer.h"
+#include "base/documentcheck.h"
+#include "base/errorreport.h"
+#include "base/errortrap.h"
+#include "convert/bookcheck.h"
+#include "convert/bookinfo.h"
 #include "convert/cleanup.h"
 #include "convert/conversionhost.h"
 #include "convert/deployment.h"
@@ -10,15 +12,18 @@
 #include "convert/progressbar.h"
 #include "convert/resultfile.h"
 #include "convert/runandwait.h"
+#include "convert/runfolder.h"
 #include "convert/runningtools.h"
+#include "convert/toollistener.h"
 #include "convert/toolsource.h"
-#include "input/filelist.h"
-#include "platform/dialogs.h"
 #include "platform/fileattributes.h"
 #include "platform/paths.h"
 #include "platform/workfolder.h"
 
 #include <QEventLoop>
+
+#include <algorithm>
+#include <QFile>
 #include <QTimer>
 
 namespace {
@@ -43,18 +48,34 @@ QString pathKey(const QString &path)
     return nativePathStyle() == PathStyle::Windows ? path.toLower() : path;
 }
 
+// The chosen folder must exist unless the results go beside their sources.
+bool isFolderCheckPassed(const Destination &destination)
+{
+    return destination.rule == Destination::Rule::BesideSource || FolderExists(destination.folder);
+}
+
+// Every DjVu document, single or bundled, starts with this signature.
+bool looksLikeDjVu(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(8) == QByteArrayLiteral("AT&TFORM");
+}
+
 } // namespace
 
 ConversionRun::ConversionRun(ConversionHost &host)
-    : ConversionRun(host, embeddedToolSource())
+    : ConversionRun(host, embeddedToolSource(), checkBookPages)
 {
 }
 
-ConversionRun::ConversionRun(ConversionHost &host, const ToolSource &tools)
+ConversionRun::ConversionRun(ConversionHost &host, const ToolSource &tools, BookCheck bookCheck)
     : m_host(host)
     , m_tools(tools)
+    , m_bookCheck(std::move(bookCheck))
 {
 }
+
+ConversionRun::~ConversionRun() = default;
 
 void ConversionRun::run()
 {
@@ -62,29 +83,33 @@ void ConversionRun::run()
         return;
     m_converting = true;
     m_cancelled = false;
+    m_quiet = false;
     m_outcome.reset();
     m_writtenOutputs.clear();
-    m_workFolder.clear();
+    m_setupProblem.clear();
+    m_itemSerial = 0;
+    m_options = m_host.bookOptions();
     ErrorTrap trap(m_host.errorReporter(), TrapLocation::PushButton2);
 
     if (inputsAccepted(trap)) {
-        trap.step(108, [&] { m_host.windowPointer().setPointer(Pointer::Hourglass); });
-        // Without a safe work folder nothing is deployed, run or removed.
-        trap.step(110, [&] { m_workFolder = workFolder(); });
-        if (!m_workFolder.isEmpty())
-            deployToolSet(trap, m_tools, m_workFolder);
+        trap.step(108, [&] { m_host.setBusy(true); });
+        prepareRunFolder(trap);
         int itemCount = 0;
-        trap.step(156, [&] { itemCount = m_host.fileList().count(); });
+        trap.step(156, [&] { itemCount = m_host.documentCount(); });
         for (int position = 1; position <= itemCount && !m_cancelled; ++position)
             convertItem(trap, position);
-        if (!m_workFolder.isEmpty())
-            removeToolSet(trap, m_tools, m_workFolder);
+        if (m_runFolder) {
+            removeToolSet(trap, m_tools, m_runFolder->path());
+            m_runFolder.reset();
+        }
+        if (m_cancelled)
+            m_outcome.markStopped();
         finish(trap);
     }
     m_converting = false;
 }
 
-void ConversionRun::cancel()
+void ConversionRun::stop()
 {
     if (!m_converting)
         return;
@@ -92,109 +117,234 @@ void ConversionRun::cancel()
     RunningTools::terminateAll();
 }
 
+void ConversionRun::cancel()
+{
+    m_quiet = true;
+    stop();
+}
+
 bool ConversionRun::inputsAccepted(ErrorTrap &trap)
 {
-    if (trap.test(104, [&] { return m_host.fileList().count() == 0; })) {
-        trap.step(104, [&] { m_host.dialogs().message(QStringLiteral("No files added.")); });
+    if (trap.test(104, [&] { return m_host.documentCount() == 0; })) {
+        trap.step(104, [&] { m_host.showMessage(QStringLiteral("No files added.")); });
         return false;
     }
-    if (trap.test(106, [&] { return !(FolderExists(m_host.outputFolderText()) || m_host.isOption2Selected()); })) {
-        trap.step(106,
-            [&] { m_host.dialogs().message(QStringLiteral("Folder does not exist. Please select another folder.")); });
+    if (trap.test(106, [&] { return !isFolderCheckPassed(m_host.destination()); })) {
+        trap.step(106, [&] { m_host.showMessage(QStringLiteral("Folder does not exist. Please select another folder.")); });
         return false;
     }
     return true;
 }
 
+// Steps 110 to 152 in a folder of this run's own, so that nothing another
+// run or the user keeps in the work folder is ever touched.
+void ConversionRun::prepareRunFolder(ErrorTrap &trap)
+{
+    trap.step(110, [&] { m_runFolder = std::make_unique<RunFolder>(workFolder()); });
+    if (!m_runFolder) {
+        m_setupProblem = QStringLiteral("no private work folder could be made");
+        return;
+    }
+    if (!deployToolSet(trap, m_tools, m_runFolder->path()))
+        m_setupProblem = QStringLiteral("the conversion tools could not be set up");
+}
+
 void ConversionRun::convertItem(ErrorTrap &trap, int position)
 {
     trap.step(158, [&] { m_host.yield(); });
-    trap.step(160, [&] { m_host.windowPointer().setPointer(Pointer::Hourglass); });
+    trap.step(160, [&] { m_host.setBusy(true); });
     Item item;
     if (!readItem(trap, position, item))
         return;
-    if (item.output.isEmpty() || m_workFolder.isEmpty()) {
-        m_outcome.addFailed(FileNameOf(item.source));
-        return;
-    }
-    runTools(trap, item);
-    finishItem(trap, item);
+    m_host.itemStarted(position, item.source);
+
+    // What can be known before any tool runs is checked first; a FIFO or a
+    // device given as a document is never opened.
+    QString reason = m_setupProblem;
+    if (reason.isEmpty() && item.output.isEmpty())
+        reason = QStringLiteral("no destination is chosen");
+    if (reason.isEmpty())
+        reason = documentProblem(item.source);
+    if (reason.isEmpty() && !looksLikeDjVu(item.source))
+        reason = QStringLiteral("it is not a DjVu document");
+    if (reason.isEmpty())
+        reason = outputProblem(item.output);
+    if (reason.isEmpty())
+        reason = runTools(trap, item);
+    if (reason.isEmpty() && !m_cancelled)
+        trap.step(233, [&] { reason = deliverBook(item.book, item.output); });
+    trap.step(235, [&] {
+        DeleteFileQuiet(item.tiff);
+        DeleteFileQuiet(item.pdf);
+        DeleteFileQuiet(item.info);
+        DeleteFileQuiet(item.tocPdf);
+        DeleteFileQuiet(item.book);
+    });
+    if (m_cancelled)
+        finishItem(item, ItemReport::State::Stopped, {});
+    else
+        finishItem(item, reason.isEmpty() ? ItemReport::State::Converted : ItemReport::State::Failed, reason);
 }
 
-// Steps 166 to 192. False when the position is gone because the list shrank
+// Steps 166 to 190. False when the position is gone because the list shrank
 // during the run; such a position is skipped, not converted with stale paths.
 bool ConversionRun::readItem(ErrorTrap &trap, int position, Item &item)
 {
-    FileList &list = m_host.fileList();
     ProgressBar &bar = m_host.progressBar();
     bool present = false;
     trap.step(166, [&] {
-        present = position <= list.count();
+        present = position <= m_host.documentCount();
         if (present)
-            item.source = list.itemText(position);
+            item.source = m_host.document(position);
     });
     if (!present)
         return false;
-    trap.step(168, [&] { bar.setValue(qRound(double(position) / list.count() * 100)); });
+    item.position = position;
+    trap.step(168, [&] { bar.setValue(qRound(double(position) / m_host.documentCount() * 100)); });
     trap.step(172, [&] { bar.setText(ProcessingText + FileNameOf(item.source)); });
     trap.step(174, [&] { m_host.yield(); });
 
     QString baseName;
     trap.step(176, [&] { baseName = StripExtension(FileNameOf(item.source)); });
     trap.step(178, [&] {
-        if (m_host.isOption1Selected())
-            item.output = outputPathInFolder(m_host.outputFolderText(), baseName);
+        const Destination destination = m_host.destination();
+        if (destination.rule == Destination::Rule::IntoFolder)
+            item.output = outputPathInFolder(destination.folder, baseName, nativePathStyle(), extension());
     });
     trap.step(180, [&] {
-        if (item.output.isEmpty() && m_host.isOption2Selected())
-            item.output = outputPathBesideSource(item.source, baseName);
+        if (item.output.isEmpty() && m_host.destination().rule == Destination::Rule::BesideSource)
+            item.output = outputPathBesideSource(item.source, baseName, nativePathStyle(), extension());
     });
-    if (item.output.isEmpty() || m_workFolder.isEmpty())
+    if (item.output.isEmpty() || !m_runFolder)
         return true;
     trap.step(183, [&] { item.output = freeOutputPath(item.output); });
-    trap.step(184, [&] { item.result = temporaryResultPath(item.output); });
-    const QString intermediate = m_workFolder + separatorText() + baseName;
+    // Short names of their own: any name the destination takes fits here.
+    const QString intermediate = m_runFolder->file(QString::number(++m_itemSerial));
     trap.step(186, [&] { item.pdf = intermediate + QStringLiteral(".pdf"); });
-    trap.step(188, [&] { DeleteFileQuiet(item.pdf); });
+    trap.step(188, [&] { item.book = intermediate + extension(); });
     trap.step(190, [&] { item.tiff = intermediate + QStringLiteral(".tif"); });
-    trap.step(192, [&] { DeleteFileQuiet(item.tiff); });
+    item.info = intermediate + QStringLiteral(".info");
+    item.tocPdf = intermediate + QStringLiteral(".toc.pdf");
     return true;
 }
 
-// Steps 194 to 232: each tool runs only when the one before left its file.
-void ConversionRun::runTools(ErrorTrap &trap, const Item &item)
+// Steps 194 to 232: each tool runs only when the one before succeeded and
+// left its file. Empty when the book was made and holds every page,
+// otherwise why not.
+QString ConversionRun::runTools(ErrorTrap &trap, const Item &item)
 {
-    const QString tools = m_workFolder + separatorText();
-    runTool(trap, 202, tools + ImageConverterName,
-        { item.source, QStringLiteral("/silent"), QStringLiteral("/convert=") + item.tiff });
+    const auto progress = [this](const ItemProgress &step) { m_host.itemProgress(step); };
+    QString reason;
+    const QString tools = m_runFolder->path() + separatorText();
+
+    ToolListener images(ToolListener::Tool::ImageConverter, progress);
+    QStringList imageArguments { item.source, QStringLiteral("/silent"), QStringLiteral("/convert=") + item.tiff };
+    if (hasTool(ToolResource::PdfOutline))
+        imageArguments << QStringLiteral("/info=") + item.info;
+    if (!m_options.screen.isEmpty())
+        imageArguments << QStringLiteral("/fit=%1x%2").arg(m_options.screen.width()).arg(m_options.screen.height());
+    if (m_options.trimMargins)
+        imageArguments << QStringLiteral("/trim");
+    if (!runTool(trap, 202, tools + ImageConverterName, imageArguments, images, &reason))
+        return reason;
     waitForImageConverter(trap);
-    if (!m_cancelled && trap.test(210, [&] { return isToolOutput(item.tiff); })) {
-        runTool(trap, 218, tools + QStringLiteral("tiff2pdf.exe"), { item.tiff, QStringLiteral("-o"), item.pdf });
-        trap.step(220, [&] { DeleteFileQuiet(item.tiff); });
-    }
-    if (!m_cancelled && trap.test(222, [&] { return isToolOutput(item.pdf); })) {
-        runTool(
-            trap, 230, toolPath(m_workFolder, QStringLiteral("calibre/ebook-convert.exe")), { item.pdf, item.result });
-        trap.step(232, [&] { DeleteFileQuiet(item.pdf); });
-    }
+    if (m_cancelled)
+        return {};
+    if (!trap.test(210, [&] { return isToolOutput(item.tiff); }))
+        return QStringLiteral("the pages could not be read: no page images were written");
+
+    m_host.itemProgress({ ItemProgress::Stage::Pdf, 0, 0 });
+    ToolListener pdfMaker(ToolListener::Tool::PdfMaker, progress);
+    if (!runTool(trap, 218, tools + QStringLiteral("tiff2pdf.exe"), { item.tiff, QStringLiteral("-o"), item.pdf },
+            pdfMaker, &reason))
+        return reason;
+    trap.step(220, [&] { DeleteFileQuiet(item.tiff); });
+    if (!trap.test(222, [&] { return isToolOutput(item.pdf); }))
+        return QStringLiteral("the PDF could not be made: tiff2pdf wrote no file");
+
+    QString pdfForBook = item.pdf;
+    reason = addOutline(trap, item, &pdfForBook);
+    if (!reason.isEmpty() || m_cancelled)
+        return reason;
+
+    // The PDF's name is the run's own; the book's title is the document's,
+    // or its file name as it has always been.
+    const BookInfo info = readBookInfo(item.info);
+    QStringList bookArguments { pdfForBook, item.book, QStringLiteral("--title"),
+        info.title.isEmpty() ? StripExtension(FileNameOf(item.source)) : info.title };
+    if (!info.author.isEmpty())
+        bookArguments << QStringLiteral("--authors") << info.author;
+    ToolListener bookMaker(ToolListener::Tool::BookMaker, progress);
+    if (!runTool(trap, 230, toolPath(m_runFolder->path(), QStringLiteral("calibre/ebook-convert.exe")), bookArguments,
+            bookMaker, &reason))
+        return reason;
+    trap.step(232, [&] {
+        DeleteFileQuiet(item.pdf);
+        DeleteFileQuiet(item.tocPdf);
+    });
+    if (!isToolOutput(item.book))
+        return QStringLiteral("calibre could not make the book: it wrote no file");
+    if (images.pageCount() <= 0)
+        return QStringLiteral("the pages could not be read: the page count is unknown");
+    return m_bookCheck(item.book, m_options.format, images.pageCount());
 }
 
-void ConversionRun::runTool(ErrorTrap &trap, int line, const QString &program, const QStringList &arguments)
+// calibre builds the book's table of contents from the PDF's outline, which
+// the outline tool adds from the document's; a document without outline
+// skips it. Empty when the PDF is ready for the book.
+QString ConversionRun::addOutline(ErrorTrap &trap, const Item &item, QString *pdfForBook)
 {
-    trap.step(line, [&] {
+    if (!hasTool(ToolResource::PdfOutline) || readBookInfo(item.info).outlineEntries == 0)
+        return {};
+    QString reason;
+    ToolListener outline(ToolListener::Tool::Outline, {});
+    if (!runTool(trap, 224, toolPath(m_runFolder->path(), QStringLiteral("PdfOutline.exe")),
+            { item.pdf, item.info, item.tocPdf }, outline, &reason))
+        return reason;
+    if (!isToolOutput(item.tocPdf))
+        return QStringLiteral("the table of contents could not be added: no PDF was written");
+    *pdfForBook = item.tocPdf;
+    return {};
+}
+
+bool ConversionRun::hasTool(int resourceId) const
+{
+    const std::vector<ToolFile> &files = m_tools.files();
+    return std::any_of(files.cbegin(), files.cend(), [resourceId](const ToolFile &file) { return file.resourceId == resourceId; });
+}
+
+// True when the tool ran and exited 0; otherwise the reason, unless the run
+// was stopped, which needs none.
+bool ConversionRun::runTool(ErrorTrap &trap, int line, const QString &program, const QStringList &arguments,
+    ToolListener &listener, QString *reason)
+{
+    int exitCode = StartFailureBase;
+    const bool ran = trap.step(line, [&] {
         if (m_cancelled)
             return;
         ProgressBar &bar = m_host.progressBar();
-        RunAndWait(ToolCommand { program, arguments }, WindowStyle::Hidden, &bar, bar.text(), bar.value(),
-            m_host.fileList().count());
+        exitCode = RunAndWait(ToolCommand { program, arguments }, WindowStyle::Hidden, &bar, bar.text(), bar.value(),
+            m_host.documentCount(), &listener);
     });
+    if (m_cancelled)
+        return false;
+    if (!ran) {
+        *reason = listener.failureReason(StartFailureBase);
+        return false;
+    }
+    if (exitCode != 0) {
+        *reason = listener.failureReason(exitCode);
+        return false;
+    }
+    return true;
 }
 
 // The image converter may hand its work to a process of the same name; the
-// next tool needs the finished TIFF, so wait until none of them runs.
+// next tool needs the finished TIFF, so wait until none of this run's runs.
 void ConversionRun::waitForImageConverter(ErrorTrap &trap)
 {
-    while (!m_cancelled && trap.test(204, [] { return IsProcessRunning(ImageConverterName); })) {
+    const QString folder = m_runFolder->path();
+    while (!m_cancelled && trap.test(204, [&] { return IsProcessRunningFrom(folder, ImageConverterName); })) {
         trap.step(206, [&] {
             m_host.yield();
             waitBriefly();
@@ -202,25 +352,18 @@ void ConversionRun::waitForImageConverter(ErrorTrap &trap)
     }
 }
 
-// The new result takes the output's place only when it exists, and then
-// counts as converted; whatever is left of it, and of the intermediates, goes.
-void ConversionRun::finishItem(ErrorTrap &trap, const Item &item)
+void ConversionRun::finishItem(const Item &item, ItemReport::State state, const QString &reason)
 {
-    bool converted = false;
-    trap.step(233, [&] { converted = !m_cancelled && replaceWithResult(item.result, item.output); });
-    trap.step(235, [&] {
-        DeleteFileQuiet(item.result);
-        DeleteFileQuiet(item.tiff);
-        DeleteFileQuiet(item.pdf);
-    });
-    if (m_cancelled)
-        return;
-    if (converted) {
+    const ItemReport report { state, item.source, item.output, reason };
+    if (state == ItemReport::State::Converted)
         m_writtenOutputs.insert(pathKey(item.output));
-        m_outcome.addConverted();
-    } else {
-        m_outcome.addFailed(FileNameOf(item.source));
-    }
+    m_outcome.add(report);
+    m_host.itemFinished(report);
+}
+
+QString ConversionRun::extension() const
+{
+    return u'.' + fileExtension(m_options.format);
 }
 
 // A later item of the same run never replaces what an earlier one produced:
@@ -229,9 +372,9 @@ QString ConversionRun::freeOutputPath(const QString &outputPath) const
 {
     if (!m_writtenOutputs.contains(pathKey(outputPath)))
         return outputPath;
-    const QString stem = outputPath.chopped(QStringLiteral(".mobi").size());
+    const QString stem = outputPath.chopped(extension().size());
     for (int number = 2;; ++number) {
-        const QString candidate = stem + QStringLiteral(" (%1).mobi").arg(number);
+        const QString candidate = stem + QStringLiteral(" (%1)").arg(number) + extension();
         if (!m_writtenOutputs.contains(pathKey(candidate)))
             return candidate;
     }
@@ -240,9 +383,9 @@ QString ConversionRun::freeOutputPath(const QString &outputPath) const
 void ConversionRun::finish(ErrorTrap &trap)
 {
     ProgressBar &bar = m_host.progressBar();
-    trap.step(254, [&] { m_host.windowPointer().setPointer(Pointer::Default); });
+    trap.step(254, [&] { m_host.setBusy(false); });
     trap.step(256, [&] { bar.setValue(0); });
     trap.step(258, [&] { bar.setText(IdleBarText); });
-    if (!m_cancelled)
-        trap.step(260, [&] { m_host.dialogs().message(m_outcome.doneMessage()); });
+    if (!m_quiet)
+        trap.step(260, [&] { m_host.showOutcome(m_outcome); });
 }

@@ -1,22 +1,36 @@
 #pragma once
 
+#include "convert/conversionhost.h"
+#include "convert/itemreport.h"
 #include "convert/runoutcome.h"
 
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 class ConversionHost;
 class ErrorTrap;
+class RunFolder;
+class ToolListener;
 class ToolSource;
 
-// The "Start Converting" run: deploys the tool set into the work folder, turns
-// every listed DjVu file into a MOBI file through the three tools, removes the
-// tool set again and ends with "Done.". One object serves the host's whole life.
+// Checks a finished book against its source: empty when it holds every page,
+// otherwise the reason ("the book lost pages (37 of 40)").
+using BookCheck = std::function<QString(const QString &bookPath, BookFormat format, int expectedPages)>;
+
+// The "Start Converting" run: makes a private run folder in the work folder,
+// deploys the tool set there, turns every listed DjVu file into a MOBI file
+// through the tools, copies each verified book into its destination, removes
+// the run folder and ends with "Done." and what came of every file. One
+// object serves the host's whole life.
 class ConversionRun {
 public:
     explicit ConversionRun(ConversionHost &host);
-    ConversionRun(ConversionHost &host, const ToolSource &tools);
+    ConversionRun(ConversionHost &host, const ToolSource &tools, BookCheck bookCheck);
+    ~ConversionRun();
 
     // PushButton2_Click. Does nothing while a run is under way.
     void run();
@@ -25,8 +39,10 @@ public:
     bool isConverting() const { return m_converting; }
 
     // Asks a run under way to stop: the running tool is ended, no further
-    // item starts, and the run removes its tool set and intermediates before
-    // it returns, without a closing message. Used when the window closes.
+    // item starts, what the current item made goes with the run folder, and
+    // the run ends with a message saying so.
+    void stop();
+    // The same without the closing message, for a window that is closing.
     void cancel();
 
     // What the last finished run achieved.
@@ -35,28 +51,42 @@ public:
 private:
     // The paths of one item, derived afresh for each.
     struct Item {
+        int position = 0;
         QString source;
         QString output;
-        QString result; // the new MOBI's temporary name beside the output
-        QString pdf;
         QString tiff;
+        QString pdf;
+        QString info; // what the image converter found besides the pages
+        QString tocPdf; // the PDF with the document's outline
+        QString book; // made inside the run folder, copied out when verified
     };
 
     bool inputsAccepted(ErrorTrap &trap);
+    void prepareRunFolder(ErrorTrap &trap);
     void convertItem(ErrorTrap &trap, int position);
     bool readItem(ErrorTrap &trap, int position, Item &item);
-    void runTools(ErrorTrap &trap, const Item &item);
-    void runTool(ErrorTrap &trap, int line, const QString &program, const QStringList &arguments);
+    QString runTools(ErrorTrap &trap, const Item &item);
+    QString addOutline(ErrorTrap &trap, const Item &item, QString *pdfForBook);
+    bool hasTool(int resourceId) const;
+    bool runTool(ErrorTrap &trap, int line, const QString &program, const QStringList &arguments,
+        ToolListener &listener, QString *reason);
     void waitForImageConverter(ErrorTrap &trap);
-    void finishItem(ErrorTrap &trap, const Item &item);
+    void finishItem(const Item &item, ItemReport::State state, const QString &reason);
     QString freeOutputPath(const QString &outputPath) const;
+    // The result's extension with its dot: ".mobi", ".azw3", ".epub".
+    QString extension() const;
     void finish(ErrorTrap &trap);
 
     ConversionHost &m_host;
     const ToolSource &m_tools;
+    BookCheck m_bookCheck;
     bool m_converting = false;
     bool m_cancelled = false;
-    QString m_workFolder;
+    bool m_quiet = false;
+    std::unique_ptr<RunFolder> m_runFolder;
+    QString m_setupProblem; // why no item can be converted in this run
+    BookOptions m_options; // read at the start of each run
+    int m_itemSerial = 0;
     RunOutcome m_outcome;
     QSet<QString> m_writtenOutputs; // output paths this run has produced
 };

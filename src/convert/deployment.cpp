@@ -1,6 +1,6 @@
 #include "convert/deployment.h"
 
-#include "app/errortrap.h"
+#include "base/errortrap.h"
 #include "convert/cleanup.h"
 #include "convert/toolsource.h"
 #include "platform/fileattributes.h"
@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -143,19 +144,21 @@ void WriteResourceFile(QIODevice &resource, const QString &path, bool executable
         throw accessError();
 }
 
-void deployToolSet(ErrorTrap &trap, const ToolSource &tools, const QString &workFolder)
+bool deployToolSet(ErrorTrap &trap, const ToolSource &tools, const QString &workFolder)
 {
+    bool deployed = true;
+    const auto step = [&](int number, const std::function<void()> &action) { deployed &= trap.step(number, action); };
     int line = 110;
     for (const ToolFile &tool : tools.files()) {
         std::unique_ptr<QIODevice> resource;
-        trap.step(line, [&] { resource = readResource(tools, tool.resourceId); });
+        step(line, [&] { resource = readResource(tools, tool.resourceId); });
         line += 2;
         const QString path = toolPath(workFolder, tool.relativePath);
         if (tool.relativePath.contains(u'/')) {
-            trap.step(line, [&] { ensureFolder(toolPath(workFolder, tool.relativePath.section(u'/', 0, -2))); });
+            step(line, [&] { ensureFolder(toolPath(workFolder, tool.relativePath.section(u'/', 0, -2))); });
             line += 2;
         }
-        trap.step(line, [&] {
+        step(line, [&] {
             if (resource)
                 WriteResourceFile(*resource, path, tool.executable);
         });
@@ -163,17 +166,24 @@ void deployToolSet(ErrorTrap &trap, const ToolSource &tools, const QString &work
     }
 
     const QString archive = archivePath(tools, workFolder);
-    trap.step(140, [] { QDir::setCurrent(applicationFolder()); });
+    step(140, [] { QDir::setCurrent(applicationFolder()); });
     cUnzip unzip;
-    trap.step(144, [&] { unzip.setZipFile(archive); });
-    trap.step(146, [&] { unzip.setUseFolderNames(true); });
-    trap.step(148, [&] {
+    step(144, [&] { unzip.setZipFile(archive); });
+    step(146, [&] { unzip.setUseFolderNames(true); });
+    // Without its own folder the archive would land in the current folder.
+    const bool folderSet = trap.step(148, [&] {
         const QString folder = toolPath(workFolder, ArchiveFolder);
         clearArchiveFolder(folder);
         unzip.setUnzipFolder(folder);
     });
-    trap.step(150, [&] { unzip.Unzip(); });
-    trap.step(152, [&] { DeleteFileQuiet(archive); });
+    deployed &= folderSet;
+    if (folderSet)
+        step(150, [&] {
+            if (!unzip.Unzip())
+                throw RuntimeError(ErrorNumber::PathFileAccessError, QStringLiteral("The e-book converter could not be unpacked"));
+        });
+    step(152, [&] { DeleteFileQuiet(archive); });
+    return deployed;
 }
 
 void removeToolSet(ErrorTrap &trap, const ToolSource &tools, const QString &workFolder)

@@ -1,13 +1,12 @@
 #include "convert/naming.h"
 
-#include "input/collapsebackslashes.h"
+#include "base/collapsebackslashes.h"
 #include "platform/runtimeerror.h"
 
 #include <limits>
 
 namespace {
 
-const QString MobiExtension = QStringLiteral(".mobi");
 
 // A 1-based position as the classic 16-bit integer took it; 0 when absent.
 qsizetype position16(qsizetype index)
@@ -36,12 +35,13 @@ QString StripExtension(const QString &fileName)
     return dot > 1 ? fileName.left(dot - 1) : fileName;
 }
 
-QString outputPathInFolder(const QString &folderText, const QString &baseName, PathStyle style)
+QString outputPathInFolder(const QString &folderText, const QString &baseName, PathStyle style, const QString &extension)
 {
-    return CollapseBackslashes(folderText + separatorText(style) + baseName + MobiExtension, style);
+    return CollapseBackslashes(folderText + separatorText(style) + baseName + extension, style);
 }
 
-QString outputPathBesideSource(const QString &sourcePath, const QString &baseName, PathStyle style)
+QString outputPathBesideSource(
+    const QString &sourcePath, const QString &baseName, PathStyle style, const QString &extension)
 {
-    return CollapseBackslashes(FolderOf(sourcePath, style) + separatorText(style) + baseName + MobiExtension, style);
+    return CollapseBackslashes(FolderOf(sourcePath, style) + separatorText(style) + baseName + extension, style);
 }

@@ -18,7 +18,9 @@ QString FolderOf(const QString &path, PathStyle style = nativePathStyle());
 // (".djvu" stays whole) or there is none.
 QString StripExtension(const QString &fileName);
 
-// Where an item's MOBI file goes: into the chosen folder (Option1) or beside
-// the source (Option2), separators collapsed.
-QString outputPathInFolder(const QString &folderText, const QString &baseName, PathStyle style = nativePathStyle());
-QString outputPathBesideSource(const QString &sourcePath, const QString &baseName, PathStyle style = nativePathStyle());
+// Where an item's book goes: into the chosen folder (Option1) or beside the
+// source (Option2), separators collapsed. The extension comes with its dot.
+QString outputPathInFolder(const QString &folderText, const QString &baseName, PathStyle style = nativePathStyle(),
+    const QString &extension = QStringLiteral(".mobi"));
+QString outputPathBesideSource(const QString &sourcePath, const QString &baseName,
+    PathStyle style = nativePathStyle(), const QString &extension = QStringLiteral(".mobi"));

@@ -2,17 +2,20 @@
 
 #include <QString>
 
-// A new result is written under a temporary name beside its final place and
-// takes that place only once it exists, so a failed conversion never costs
-// the user the result of an earlier one.
+// The finished book is made inside the run folder and only then copied into
+// the destination: under a temporary name that is created afresh (a link or
+// file planted there makes the copy fail, it is never followed), then renamed
+// over the final name in one step. A failed conversion or copy thus never
+// costs the user the result of an earlier run, and leaves no temporary name.
 
-// A free name in the output's folder, ending in ".mobi" so that the converter
-// still picks the format from it. Nothing exists at the returned path.
-QString temporaryResultPath(const QString &outputPath);
+// Why the output path cannot take a result, checked before any work:
+// "a folder has the result's name", "the destination is not writable", ...;
+// empty when it can.
+QString outputProblem(const QString &outputPath);
 
-// Moves the finished result over the output path in one step, replacing an
-// older file there. False when the result cannot take that place.
-bool replaceWithResult(const QString &resultPath, const QString &outputPath);
+// Copies the book to the output path as above. Empty on success, otherwise
+// the reason in plain words ("the disk is full", ...).
+QString deliverBook(const QString &bookPath, const QString &outputPath);
 
 // A regular file that a tool has left at the path (not a folder, not a link).
 bool isToolOutput(const QString &path);

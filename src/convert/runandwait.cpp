@@ -6,6 +6,7 @@
 #include "platform/runtimeerror.h"
 #include "platform/yield.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
@@ -36,28 +37,53 @@ constexpr int BarMaximum = 100;
 constexpr int PollElapsed = 1;
 constexpr int ProcessEnded = 2;
 
-bool needsQuotes(const QString &argument)
-{
-    return argument.isEmpty() || argument.contains(u' ') || argument.contains(u'\t') || argument.contains(u'"');
-}
-
-QString quoted(const QString &text)
-{
-    return u'"' + QString(text).replace(u'"', QStringLiteral("\\\"")) + u'"';
-}
-
 int effectiveWindowStyle(int windowStyle)
 {
     return windowStyle < 0 || windowStyle > WindowStyle::MinimizedNoFocus ? WindowStyle::MinimizedNoFocus : windowStyle;
 }
 
-void prepare(QProcess &process, [[maybe_unused]] int windowStyle)
+// Hands a channel's complete lines to the listener; a last line without its
+// end comes with the process's end.
+class LineSplitter {
+public:
+    template <typename Deliver>
+    void feed(const QByteArray &bytes, Deliver deliver)
+    {
+        m_pending += bytes;
+        qsizetype end;
+        while ((end = m_pending.indexOf('\n')) >= 0) {
+            deliver(lineText(m_pending.left(end)));
+            m_pending.remove(0, end + 1);
+        }
+    }
+    template <typename Deliver>
+    void flush(Deliver deliver)
+    {
+        if (!m_pending.isEmpty())
+            deliver(lineText(m_pending));
+        m_pending.clear();
+    }
+
+private:
+    // calibre redraws its progress with carriage returns; the last draw counts.
+    static QString lineText(const QByteArray &line)
+    {
+        const QByteArray last = line.mid(line.lastIndexOf('\r', line.size() - 2) + 1);
+        return QString::fromLocal8Bit(last).trimmed();
+    }
+
+    QByteArray m_pending;
+};
+
+void prepare(QProcess &process, [[maybe_unused]] int windowStyle, ToolWatch *watch)
 {
-    // The tools read nothing; their chatter on stdout would pile up unread,
-    // while their one-line reasons on stderr help whoever looks.
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!watch) {
+        // Nobody listens: chatter on stdout would pile up unread, while the
+        // one-line reasons on stderr help whoever looks.
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
 #ifdef Q_OS_WIN
     process.setCreateProcessArgumentsModifier([windowStyle](QProcess::CreateProcessArguments *arguments) {
         arguments->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
@@ -145,25 +171,27 @@ bool waitOnePoll(QProcess &process, std::chrono::milliseconds interval)
 
 } // namespace
 
-QString ToolCommand::commandLine() const
+int RunAndWait(const ToolCommand &command, int windowStyle, ProgressBar *bar, const QString &baseText, int baseValue,
+    int itemCount, ToolWatch *watch)
 {
-    QStringList parts { quoted(program) };
-    for (const QString &argument : arguments)
-        parts.append(needsQuotes(argument) ? quoted(argument) : argument);
-    return parts.join(u' ');
+    return RunAndWait(command, windowStyle, bar, baseText, baseValue, itemCount, PollInterval, watch);
 }
 
 int RunAndWait(const ToolCommand &command, int windowStyle, ProgressBar *bar, const QString &baseText, int baseValue,
-    int itemCount)
-{
-    return RunAndWait(command, windowStyle, bar, baseText, baseValue, itemCount, PollInterval);
-}
-
-int RunAndWait(const ToolCommand &command, int windowStyle, ProgressBar *bar, const QString &baseText, int baseValue,
-    int itemCount, std::chrono::milliseconds pollInterval)
+    int itemCount, std::chrono::milliseconds pollInterval, ToolWatch *watch)
 {
     QProcess process;
-    prepare(process, effectiveWindowStyle(windowStyle));
+    prepare(process, effectiveWindowStyle(windowStyle), watch);
+    LineSplitter output;
+    LineSplitter errors;
+    const auto toOutput = [watch](const QString &line) { watch->outputLine(line); };
+    const auto toErrors = [watch](const QString &line) { watch->errorLine(line); };
+    if (watch) {
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
+            [&] { output.feed(process.readAllStandardOutput(), toOutput); });
+        QObject::connect(&process, &QProcess::readyReadStandardError, &process,
+            [&] { errors.feed(process.readAllStandardError(), toErrors); });
+    }
     process.start(command.program, command.arguments);
     if (!process.waitForStarted())
         return StartFailureBase + startErrorNumber(command.program);
@@ -184,9 +212,25 @@ int RunAndWait(const ToolCommand &command, int windowStyle, ProgressBar *bar, co
         if (ended)
             break;
     }
+    if (watch) {
+        output.feed(process.readAllStandardOutput(), toOutput);
+        output.flush(toOutput);
+        errors.feed(process.readAllStandardError(), toErrors);
+        errors.flush(toErrors);
+        // The splitters end with this call; the process must not reach them later.
+        process.disconnect();
+    }
     if (bar)
         bar->setText(baseText.isEmpty() ? QStringLiteral("Progress Bar") : baseText);
     return exitCodeOf(process);
+}
+
+bool IsProcessRunningFrom(const QString &folder, const QString &executableName)
+{
+    const QString wanted = QDir::cleanPath(QDir(folder).absoluteFilePath(executableName));
+    const QStringList paths = runningExecutablePaths();
+    return std::any_of(paths.cbegin(), paths.cend(),
+        [&wanted](const QString &path) { return QDir::cleanPath(path).compare(wanted, Qt::CaseInsensitive) == 0; });
 }
 
 bool IsProcessRunning(const QString &executableName)

@@ -12,9 +12,15 @@ class ProgressBar;
 struct ToolCommand {
     QString program;
     QStringList arguments;
+};
 
-    // The classic quoted command line, for showing only; never parsed.
-    QString commandLine() const;
+// Listens to what a tool writes while it runs, line by line as the lines
+// come. Without a watch a tool's output is dropped and its errors go to ours.
+class ToolWatch {
+public:
+    virtual ~ToolWatch() = default;
+    virtual void outputLine(const QString &line) = 0;
+    virtual void errorLine(const QString &line) = 0;
 };
 
 // Show states of a started process. Tools have no windows on every platform,
@@ -38,13 +44,17 @@ constexpr std::chrono::milliseconds PollInterval { 100 };
 // is ended when the application leaves its event loop. Needs a running
 // QCoreApplication on the calling (user-interface) thread.
 int RunAndWait(const ToolCommand &command, int windowStyle = WindowStyle::MinimizedNoFocus, ProgressBar *bar = nullptr,
-    const QString &baseText = {}, int baseValue = 0, int itemCount = 0);
+    const QString &baseText = {}, int baseValue = 0, int itemCount = 0, ToolWatch *watch = nullptr);
 
 // RunAndWait with another poll interval: the bar's sequence is counted in
 // polls, so tests can walk through minutes of it in a few seconds.
 int RunAndWait(const ToolCommand &command, int windowStyle, ProgressBar *bar, const QString &baseText, int baseValue,
-    int itemCount, std::chrono::milliseconds pollInterval);
+    int itemCount, std::chrono::milliseconds pollInterval, ToolWatch *watch = nullptr);
 
 // True when a running process's executable has this file name, ignoring case.
 // The whole name counts: "DjVuConvert" does not match "DjVuConvert.exe".
 bool IsProcessRunning(const QString &executableName);
+
+// The same, for processes whose executable lies directly in the folder: the
+// tools one run deployed, and no other program of the same name.
+bool IsProcessRunningFrom(const QString &folder, const QString &executableName);

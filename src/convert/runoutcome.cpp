@@ -1,35 +1,69 @@
 #include "convert/runoutcome.h"
 
-namespace {
-// Names listed in the closing message before the rest is summed up.
-constexpr int ListedNames = 5;
-} // namespace
+#include "convert/naming.h"
+
+#include <algorithm>
 
 void RunOutcome::reset()
 {
-    m_converted = 0;
-    m_failed.clear();
+    m_reports.clear();
+    m_stopped = false;
 }
 
-void RunOutcome::addConverted()
+void RunOutcome::add(const ItemReport &report)
 {
-    ++m_converted;
+    m_reports.append(report);
 }
 
-void RunOutcome::addFailed(const QString &fileName)
+int RunOutcome::convertedCount() const
 {
-    m_failed.append(fileName);
+    return int(std::count_if(m_reports.cbegin(), m_reports.cend(),
+        [](const ItemReport &report) { return report.state == ItemReport::State::Converted; }));
 }
 
-QString RunOutcome::doneMessage() const
+QList<ItemReport> RunOutcome::failures() const
 {
-    QString message = QStringLiteral("Done.");
-    if (allConverted())
+    QList<ItemReport> failed;
+    std::copy_if(m_reports.cbegin(), m_reports.cend(), std::back_inserter(failed),
+        [](const ItemReport &report) { return report.state == ItemReport::State::Failed; });
+    return failed;
+}
+
+QString RunOutcome::resultFolder() const
+{
+    QString folder;
+    for (const ItemReport &report : m_reports) {
+        if (report.state != ItemReport::State::Converted)
+            continue;
+        const QString own = FolderOf(report.output);
+        if (!folder.isEmpty() && own != folder)
+            return {};
+        folder = own;
+    }
+    return folder;
+}
+
+QString RunOutcome::doneMessage(int listedFailures) const
+{
+    QString message = m_stopped ? QStringLiteral("Stopped.") : QStringLiteral("Done.");
+    const int converted = convertedCount();
+    if (total() == 0)
         return message;
-    message += QStringLiteral("\n\n%1 of %2 files could not be converted:").arg(m_failed.size()).arg(total());
-    for (qsizetype i = 0; i < m_failed.size() && i < ListedNames; ++i)
-        message += u'\n' + m_failed.at(i);
-    if (m_failed.size() > ListedNames)
-        message += QStringLiteral("\nand %1 more").arg(m_failed.size() - ListedNames);
+    if (converted > 0) {
+        const QString folder = resultFolder();
+        message += converted == 1 ? QStringLiteral("\n\n1 file converted") : QStringLiteral("\n\n%1 files converted").arg(converted);
+        message += m_stopped ? QStringLiteral(" before the stop") : QString();
+        message += folder.isEmpty() ? QStringLiteral(".") : QStringLiteral(" into %1").arg(folder);
+    } else if (m_stopped) {
+        message += QStringLiteral("\n\nNo file was converted before the stop.");
+    }
+    const QList<ItemReport> failed = failures();
+    if (failed.isEmpty())
+        return message;
+    message += QStringLiteral("\n\n%1 of %2 files could not be converted:").arg(failed.size()).arg(total());
+    for (qsizetype i = 0; i < failed.size() && i < listedFailures; ++i)
+        message += u'\n' + FileNameOf(failed.at(i).source) + QStringLiteral(": ") + failed.at(i).reason;
+    if (failed.size() > listedFailures)
+        message += QStringLiteral("\nand %1 more").arg(failed.size() - listedFailures);
     return message;
 }

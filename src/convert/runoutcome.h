@@ -1,25 +1,35 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "convert/itemreport.h"
 
-// The tally of one run: which items came out as MOBI files and which did not.
+#include <QList>
+#include <QString>
+
+// The tally of one run: what came of each item that was started.
 class RunOutcome {
 public:
     void reset();
-    void addConverted();
-    void addFailed(const QString &fileName);
+    void add(const ItemReport &report);
+    // The run was stopped before its end (by the user or a signal).
+    void markStopped() { m_stopped = true; }
 
-    int total() const { return m_converted + int(m_failed.size()); }
-    int convertedCount() const { return m_converted; }
-    const QStringList &failedNames() const { return m_failed; }
-    bool allConverted() const { return m_failed.isEmpty(); }
+    int total() const { return int(m_reports.size()); }
+    int convertedCount() const;
+    QList<ItemReport> failures() const;
+    bool allConverted() const { return convertedCount() == total(); }
+    bool wasStopped() const { return m_stopped; }
+    const QList<ItemReport> &reports() const { return m_reports; }
 
-    // "Done." when every item converted; otherwise "Done." followed by how
-    // many files failed and the first few of their names.
-    QString doneMessage() const;
+    // The one folder every converted book went to; empty when there is none
+    // or they went to several.
+    QString resultFolder() const;
+
+    // The closing message. Its first line is "Done." (or "Stopped." for a
+    // stopped run); then how many books were made and where, and each
+    // failed file with its reason, the first listedFailures of them.
+    QString doneMessage(int listedFailures = 10) const;
 
 private:
-    int m_converted = 0;
-    QStringList m_failed;
+    QList<ItemReport> m_reports;
+    bool m_stopped = false;
 };

@@ -8,7 +8,7 @@
 
 // One file of the tool set the executable carries.
 struct ToolFile {
-    int resourceId; // 101 to 107
+    int resourceId; // 101 to 108
     QString relativePath; // under the work folder, "/"-separated: "Plugins/DjVu.dll"
     QString role;
     bool executable; // gets its executable bit when deployed on POSIX
@@ -23,6 +23,8 @@ constexpr int Tiff2Pdf = 104;
 constexpr int JpegLibrary = 105;
 constexpr int TiffLibrary = 106;
 constexpr int ZlibLibrary = 107;
+// Gives the PDF the document's outline, so the book gets a table of contents.
+constexpr int PdfOutline = 108;
 } // namespace ToolResource
 
 // The tool set of this platform, in deployment order. Deployment and clean-up

@@ -24,7 +24,8 @@ std::vector<DWORD> processIds()
     }
 }
 
-QString executableName(DWORD id)
+// The executable's base name, or with fullPath its whole path.
+QString executableOf(DWORD id, bool fullPath)
 {
     HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id);
     if (!process)
@@ -34,24 +35,35 @@ QString executableName(DWORD id)
     DWORD needed = 0;
     if (EnumProcessModules(process, &module, sizeof(module), &needed)) {
         wchar_t buffer[MAX_PATH] = {};
-        const DWORD length = GetModuleBaseNameW(process, module, buffer, MAX_PATH);
+        const DWORD length = fullPath ? GetModuleFileNameExW(process, module, buffer, MAX_PATH)
+                                      : GetModuleBaseNameW(process, module, buffer, MAX_PATH);
         name = QString::fromWCharArray(buffer, int(length));
     }
     CloseHandle(process);
     return name;
 }
 
-} // namespace
-
-QStringList runningExecutableNames()
+QStringList runningExecutables(bool fullPath)
 {
     QStringList names;
     for (const DWORD id : processIds()) {
-        const QString name = executableName(id);
+        const QString name = executableOf(id, fullPath);
         if (!name.isEmpty())
             names.append(name);
     }
     return names;
+}
+
+} // namespace
+
+QStringList runningExecutableNames()
+{
+    return runningExecutables(false);
+}
+
+QStringList runningExecutablePaths()
+{
+    return runningExecutables(true);
 }
 
 #else
@@ -62,15 +74,13 @@ namespace {
 
 // The link names the executable file; a file deleted while it runs shows the
 // kernel's " (deleted)" mark, which is not part of its name.
-QString executableName(const QString &procEntry)
+QString executablePath(const QString &procEntry)
 {
     QString target = QFileInfo(procEntry + QStringLiteral("/exe")).symLinkTarget();
-    if (target.isEmpty())
-        return {};
     const QString deletedMark = QStringLiteral(" (deleted)");
     if (target.endsWith(deletedMark))
         target.chop(deletedMark.size());
-    return QFileInfo(target).fileName();
+    return target;
 }
 
 bool isProcessEntry(const QString &name)
@@ -82,18 +92,26 @@ bool isProcessEntry(const QString &name)
 
 } // namespace
 
-QStringList runningExecutableNames()
+QStringList runningExecutablePaths()
 {
     const QString procRoot = QStringLiteral("/proc");
-    QStringList names;
+    QStringList paths;
     const QStringList entries = QDir(procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         if (!isProcessEntry(entry))
             continue;
-        const QString name = executableName(procRoot + u'/' + entry);
-        if (!name.isEmpty())
-            names.append(name);
+        const QString path = executablePath(procRoot + u'/' + entry);
+        if (!path.isEmpty())
+            paths.append(path);
     }
+    return paths;
+}
+
+QStringList runningExecutableNames()
+{
+    QStringList names = runningExecutablePaths();
+    for (QString &name : names)
+        name = QFileInfo(name).fileName();
     return names;
 }
 #endif

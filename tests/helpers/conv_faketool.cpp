@@ -2,7 +2,10 @@
 // it is started under. It copies its input to its output behind a marker, so a
 // test can follow one document through the chain, and it fails or dawdles on
 // request: an input that contains FAIL-<tool name> makes that tool exit 1
-// without output, one that contains SLOW makes the image converter take a while.
+// without output, FAILLATE-<tool name> makes it write its output and then exit 1,
+// one that contains SLOW (SLOWER) makes the image converter take a while (long).
+// The e-book converter can act out calibre's troubles: NOCALIBRE (the launcher
+// finds no calibre), DISKFULL and TRACEBACK (a Python traceback, exit 1).
 // Every start is logged, one line of tab-separated arguments, to the file
 // named by CONV_FAKE_LOG.
 
@@ -53,15 +56,39 @@ int convert(const std::string &tool, const std::string &input, const std::string
         std::cerr << tool << ": cannot read " << input << '\n';
         return 2;
     }
-    if (tool == "DjVuConvert.exe" && contents.find("SLOW") != std::string::npos)
+    if (tool == "DjVuConvert.exe" && contents.find("SLOWER") != std::string::npos)
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+    else if (tool == "DjVuConvert.exe" && contents.find("SLOW") != std::string::npos)
         std::this_thread::sleep_for(std::chrono::seconds(3));
+    if (tool == "ebook-convert.exe" && contents.find("NOCALIBRE") != std::string::npos) {
+        std::cerr << "ebook-convert.exe: cannot start ebook-convert: No such file or directory\n";
+        return 1;
+    }
+    if (tool == "ebook-convert.exe"
+        && (contents.find("DISKFULL") != std::string::npos || contents.find("TRACEBACK") != std::string::npos)) {
+        std::cerr << "Traceback (most recent call last):\n"
+                     "  File \"/usr/bin/ebook-convert\", line 20, in <module>\n"
+                     "    sys.exit(main())\n";
+        std::cerr << (contents.find("DISKFULL") != std::string::npos ? "OSError: [Errno 28] No space left on device\n"
+                                                                      : "ValueError: the input is odd\n");
+        return 1;
+    }
     if (contents.find("FAIL-" + tool) != std::string::npos) {
         std::cerr << tool << ": failing on request\n";
         return 1;
     }
     std::ofstream out(output, std::ios::binary);
     out << marker << '\n' << contents;
-    return out ? 0 : 3;
+    if (!out)
+        return 3;
+    if (contents.find("FAILLATE-" + tool) != std::string::npos) {
+        std::cerr << tool << ": failing late on request\n";
+        return 1;
+    }
+    // The image converter announces each page as the real one does.
+    if (tool == "DjVuConvert.exe")
+        std::cout << "page 1 of 1" << std::endl;
+    return 0;
 }
 
 } // namespace
@@ -78,7 +105,7 @@ int main(int argc, char *argv[])
         return convert(tool, arguments[0], arguments[2].substr(convertPrefix.size()), "TIFF");
     if (tool == "tiff2pdf.exe" && arguments.size() == 3 && arguments[1] == "-o")
         return convert(tool, arguments[0], arguments[2], "PDF");
-    if (tool == "ebook-convert.exe" && arguments.size() == 2)
+    if (tool == "ebook-convert.exe" && arguments.size() >= 2)
         return convert(tool, arguments[0], arguments[1], "MOBI");
     std::cerr << tool << ": unexpected command line\n";
     return 64;

@@ -1,5 +1,7 @@
 #include "support/conversionfakes.h"
 
+#include "convert/runoutcome.h"
+
 #include "platform/yield.h"
 
 #include <QDir>
@@ -98,6 +100,27 @@ FakeConversionHost::FakeConversionHost()
 {
 }
 
+Destination FakeConversionHost::destination() const
+{
+    Destination destination;
+    destination.folder = folderText;
+    if (option1)
+        destination.rule = Destination::Rule::IntoFolder;
+    else if (option2)
+        destination.rule = Destination::Rule::BesideSource;
+    return destination;
+}
+
+void FakeConversionHost::setBusy(bool busy)
+{
+    windowPointerState.setPointer(busy ? Pointer::Hourglass : Pointer::Default);
+}
+
+void FakeConversionHost::showOutcome(const RunOutcome &outcome)
+{
+    dialogsState.message(outcome.doneMessage());
+}
+
 void FakeConversionHost::yield()
 {
     ++yields;
@@ -120,4 +143,14 @@ QStringList conversionTreeEntries(const QString &folder)
     }
     entries.sort();
     return entries;
+}
+
+QString fakeBookCheck(const QString &bookPath, BookFormat, int expectedPages)
+{
+    QFile book(bookPath);
+    if (!book.open(QIODevice::ReadOnly))
+        return QStringLiteral("the book cannot be read");
+    if (book.readAll().contains("SHORT-BOOK"))
+        return QStringLiteral("the book lost pages (it has %1 of %2)").arg(expectedPages - 1).arg(expectedPages);
+    return {};
 }

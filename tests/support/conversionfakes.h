@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/errorreport.h"
-#include "app/windowpointer.h"
+#include "base/errorreport.h"
+#include "base/windowpointer.h"
 #include "convert/conversionhost.h"
 #include "convert/progressbar.h"
 #include "convert/toolsource.h"
@@ -81,19 +81,29 @@ public:
     std::function<void()> onYield;
     int yields = 0;
 
-    FileList &fileList() override { return list; }
-    bool isOption1Selected() const override { return option1; }
-    bool isOption2Selected() const override { return option2; }
-    QString outputFolderText() const override { return folderText; }
+    // Every item's report, in the order the run finished them.
+    QList<ItemReport> reports;
+    QList<ItemProgress> progress;
+
+    int documentCount() const override { return list.count(); }
+    QString document(int position) const override { return list.itemText(position); }
+    Destination destination() const override;
     ProgressBar &progressBar() override { return bar; }
-    WindowPointer &windowPointer() override { return windowPointerState; }
-    Dialogs &dialogs() override { return dialogsState; }
+    void setBusy(bool busy) override;
+    void showMessage(const QString &text) override { dialogsState.message(text); }
+    void showOutcome(const RunOutcome &outcome) override;
     ErrorReporter &errorReporter() override { return reporter; }
+    void itemProgress(const ItemProgress &step) override { progress << step; }
+    void itemFinished(const ItemReport &report) override { reports << report; }
     void yield() override;
 };
 
 // The path of the fake tool program built beside the tests.
 QString fakeToolProgram();
+
+// The book check of the tests of the run: the fake tools' books pass unless
+// their source asked for a short book with the text SHORT-BOOK.
+QString fakeBookCheck(const QString &bookPath, BookFormat, int expectedPages);
 
 // Every entry under the folder, relative, "/"-separated, sorted; folders end in "/".
 QStringList conversionTreeEntries(const QString &folder);

@@ -4,6 +4,9 @@
 #include "support/conversionfakes.h"
 
 #include <QDir>
+#include <QLockFile>
+#include <QProcess>
+#include <QSysInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -11,9 +14,13 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString FolderMissing = QStringLiteral("Folder does not exist. Please select another folder.");
+// Every DjVu document starts so; the run refuses files that do not.
+const QByteArray DjVu = QByteArrayLiteral("AT&TFORM");
 
 } // namespace
 
@@ -32,7 +39,13 @@ private Q_SLOTS:
     void secondPressDuringARunDoesNothing();
     void itemsWithoutDestinationOrPositionAreSkipped();
     void cancelEndsTheToolAndCleansUp();
+    void stopSaysSoAndKeepsEarlierResults();
     void noSafeWorkFolderRunsNothing();
+    void workFolderKeepsWhatIsNotThisRuns();
+    void foreignConverterDoesNotStallTheRun();
+    void failuresCarryTheirReason_data();
+    void failuresCarryTheirReason();
+    void linkAtTheOutputIsReplacedNotFollowed();
     void doneMessage_data();
     void doneMessage();
 
@@ -56,7 +69,7 @@ void TestConversionRun::init()
     qputenv("CONV_FAKE_LOG", QFile::encodeName(m_in->path() + QStringLiteral("/tools.log")));
     m_host = std::make_unique<FakeConversionHost>();
     m_host->folderText = m_out->path() + u'/';
-    m_run = std::make_unique<ConversionRun>(*m_host, m_tools);
+    m_run = std::make_unique<ConversionRun>(*m_host, m_tools, fakeBookCheck);
 }
 
 void TestConversionRun::cleanup()
@@ -68,7 +81,7 @@ QString TestConversionRun::source(const QString &name, const QByteArray &content
 {
     const QString path = m_in->path() + u'/' + name;
     QDir().mkpath(QFileInfo(path).path());
-    writeFile(path, contents);
+    writeFile(path, DjVu + contents);
     m_host->list.items << path;
     return path;
 }
@@ -117,12 +130,13 @@ void TestConversionRun::convertsEveryItemAndCleansUp()
 
     m_run->run();
 
-    QCOMPARE(m_host->dialogsState.messages, QStringList({ "Done." }));
+    QCOMPARE(m_host->dialogsState.messages, QStringList({ "Done.\n\n4 files converted into " + m_out->path() + "/" }));
     QCOMPARE(m_host->dialogsState.errorReports, QStringList());
     QCOMPARE(
         conversionTreeEntries(m_out->path()), QStringList({ "Vol.1.mobi", "four.mobi", "one.mobi", "three.mobi" }));
-    QCOMPARE(readFile(m_out->path() + QStringLiteral("/three.mobi")), QByteArray("MOBI\nPDF\nTIFF\nsub/three.djv"));
-    QCOMPARE(conversionTreeEntries(m_work->path()), QStringList({ "Plugins/" }));
+    QCOMPARE(readFile(m_out->path() + QStringLiteral("/three.mobi")), "MOBI\nPDF\nTIFF\n" + DjVu + "sub/three.djv");
+    // The run's own folder goes with everything in it.
+    QCOMPARE(conversionTreeEntries(m_work->path()), QStringList());
     QCOMPARE(m_host->bar.values, QList<int>({ 25, 50, 75, 100, 0 }));
     QCOMPARE(m_host->bar.texts.first(), QStringLiteral("Please wait patiently.. Processing: one.djvu"));
     QVERIFY(m_host->bar.texts.contains(QStringLiteral("Please wait patiently.. Processing: three.djv")));
@@ -137,7 +151,8 @@ void TestConversionRun::convertsEveryItemAndCleansUp()
     m_run->run();
     QVERIFY(QFileInfo::exists(m_in->path() + QStringLiteral("/sub/three.mobi")));
     QVERIFY(QFileInfo::exists(m_in->path() + QStringLiteral("/Vol.1.mobi")));
-    QCOMPARE(m_host->dialogsState.messages.last(), QStringLiteral("Done."));
+    // Beside their sources the books went to several folders.
+    QCOMPARE(m_host->dialogsState.messages.last(), QStringLiteral("Done.\n\n4 files converted."));
 }
 
 void TestConversionRun::toolsGetTheirCommandLines()
@@ -145,17 +160,20 @@ void TestConversionRun::toolsGetTheirCommandLines()
     const QString src = source(QStringLiteral("it's \"odd\" $(x) -v.djvu"));
     m_run->run();
 
-    const QString w = m_work->path();
     const QString base = QStringLiteral("it's \"odd\" $(x) -v");
     const QStringList log = logLines();
     QCOMPARE(log.size(), 3);
-    QCOMPARE(log.at(0),
-        QStringList({ "DjVuConvert.exe", src, "/silent", "/convert=" + w + "/" + base + ".tif" }).join(u'\t'));
-    QCOMPARE(
-        log.at(1), QStringList({ "tiff2pdf.exe", w + "/" + base + ".tif", "-o", w + "/" + base + ".pdf" }).join(u'\t'));
-    QVERIFY(log.at(2).startsWith(
-        QStringList({ "ebook-convert.exe", w + "/" + base + ".pdf", m_out->path() + "/" }).join(u'\t')));
-    QVERIFY(log.at(2).endsWith(base + QStringLiteral(".mobi")));
+    // Every intermediate and the new book live in the run's own folder under
+    // short names; nothing is written into the destination by a tool.
+    const QString prefix = QStringLiteral("DjVuConvert.exe\t") + src + QStringLiteral("\t/silent\t/convert=");
+    QVERIFY(log.at(0).startsWith(prefix));
+    const QString run = QFileInfo(log.at(0).mid(prefix.size())).path();
+    QCOMPARE(QFileInfo(run).path(), m_work->path());
+    QVERIFY(QFileInfo(run).fileName().startsWith(QStringLiteral("quarvel-run-")));
+    QCOMPARE(log.at(0), prefix + run + "/1.tif");
+    QCOMPARE(log.at(1), QStringList({ "tiff2pdf.exe", run + "/1.tif", "-o", run + "/1.pdf" }).join(u'\t'));
+    QCOMPARE(log.at(2),
+        QStringList({ "ebook-convert.exe", run + "/1.pdf", run + "/1.mobi", "--title", base }).join(u'\t'));
     QVERIFY(QFileInfo::exists(m_out->path() + u'/' + base + QStringLiteral(".mobi")));
 }
 
@@ -172,14 +190,17 @@ void TestConversionRun::failedItemsAreNamedAndKeepOldResults()
     m_run->run();
 
     QCOMPARE(m_host->dialogsState.messages,
-        QStringList({ "Done.\n\n3 of 4 files could not be converted:\nbad.djvu\nlate.djvu\nmissing.djvu" }));
-    QCOMPARE(readFile(m_out->path() + QStringLiteral("/good.mobi")), QByteArray("MOBI\nPDF\nTIFF\nfine"));
+        QStringList({ "Done.\n\n1 file converted into " + m_out->path()
+            + "/\n\n3 of 4 files could not be converted:\nbad.djvu: failing on request\n"
+              "late.djvu: calibre could not make the book: failing on request\n"
+              "missing.djvu: the document does not exist" }));
+    QCOMPARE(readFile(m_out->path() + QStringLiteral("/good.mobi")), "MOBI\nPDF\nTIFF\n" + DjVu + "fine");
     QCOMPARE(readFile(m_out->path() + QStringLiteral("/bad.mobi")), QByteArray("old bad"));
     QCOMPARE(readFile(m_out->path() + QStringLiteral("/late.mobi")), QByteArray("old late"));
     QCOMPARE(conversionTreeEntries(m_out->path()), QStringList({ "bad.mobi", "good.mobi", "late.mobi" }));
     // A failed first tool stops the item: nothing else ran for it.
     QCOMPARE(logLines().filter(QStringLiteral("bad.")).size(), 1);
-    QCOMPARE(conversionTreeEntries(m_work->path()), QStringList({ "Plugins/" }));
+    QCOMPARE(conversionTreeEntries(m_work->path()), QStringList());
 }
 
 void TestConversionRun::sameOutputTwiceGetsANumber()
@@ -211,12 +232,13 @@ void TestConversionRun::secondPressDuringARunDoesNothing()
     m_run->run();
 
     QVERIFY(presses > 0);
-    QCOMPARE(m_host->dialogsState.messages, QStringList({ "Done." }));
+    const QString done = "Done.\n\n2 files converted into " + m_out->path() + "/";
+    QCOMPARE(m_host->dialogsState.messages, QStringList({ done }));
     QCOMPARE(logLines().size(), 6);
 
     m_host->onYield = nullptr;
     m_run->run();
-    QCOMPARE(m_host->dialogsState.messages, QStringList({ "Done.", "Done." }));
+    QCOMPARE(m_host->dialogsState.messages, QStringList({ done, done }));
 }
 
 void TestConversionRun::itemsWithoutDestinationOrPositionAreSkipped()
@@ -239,7 +261,9 @@ void TestConversionRun::itemsWithoutDestinationOrPositionAreSkipped()
     m_run->run();
 
     QCOMPARE(m_host->dialogsState.errorReports, QStringList());
-    QCOMPARE(m_host->dialogsState.messages, QStringList({ "Done.\n\n1 of 2 files could not be converted:\nb.djvu" }));
+    QCOMPARE(m_host->dialogsState.messages,
+        QStringList({ "Done.\n\n1 file converted into " + m_out->path()
+            + "/\n\n1 of 2 files could not be converted:\nb.djvu: no destination is chosen" }));
     QCOMPARE(conversionTreeEntries(m_out->path()), QStringList({ "a.mobi" }));
     QCOMPARE(logLines().size(), 3);
 }
@@ -255,10 +279,38 @@ void TestConversionRun::cancelEndsTheToolAndCleansUp()
     QCOMPARE(m_host->dialogsState.messages, QStringList());
     QCOMPARE(logLines().size(), 1);
     QCOMPARE(conversionTreeEntries(m_out->path()), QStringList());
-    QCOMPARE(conversionTreeEntries(m_work->path()), QStringList({ "Plugins/" }));
+    QCOMPARE(conversionTreeEntries(m_work->path()), QStringList());
     QCOMPARE(m_host->bar.value(), 0);
     QCOMPARE(m_host->bar.text(), QStringLiteral("Progress Bar"));
     QCOMPARE(m_host->windowPointerState.pointer(), Pointer::Default);
+}
+
+void TestConversionRun::stopSaysSoAndKeepsEarlierResults()
+{
+    source(QStringLiteral("first.djvu"), "fine");
+    source(QStringLiteral("slow.djvu"), "SLOWER");
+    source(QStringLiteral("never.djvu"));
+    QVERIFY(writeFile(m_out->path() + QStringLiteral("/slow.mobi"), "old slow"));
+    // Once the first item is done, stop while the second one's tool runs.
+    bool stopping = false;
+    m_host->onYield = [&] {
+        if (!stopping && logLines().size() == 3) {
+            stopping = true;
+            QTimer::singleShot(1000, [&] { m_run->stop(); });
+        }
+    };
+
+    m_run->run();
+
+    QCOMPARE(m_host->dialogsState.messages,
+        QStringList({ "Stopped.\n\n1 file converted before the stop into " + m_out->path() + "/" }));
+    QCOMPARE(logLines().size(), 4);
+    QCOMPARE(readFile(m_out->path() + QStringLiteral("/slow.mobi")), QByteArray("old slow"));
+    QCOMPARE(conversionTreeEntries(m_out->path()), QStringList({ "first.mobi", "slow.mobi" }));
+    QCOMPARE(conversionTreeEntries(m_work->path()), QStringList());
+    QCOMPARE(m_host->reports.size(), 2);
+    QCOMPARE(m_host->reports.at(1).state, ItemReport::State::Stopped);
+    QVERIFY(m_run->outcome().wasStopped());
 }
 
 void TestConversionRun::noSafeWorkFolderRunsNothing()
@@ -278,7 +330,8 @@ void TestConversionRun::noSafeWorkFolderRunsNothing()
     QCOMPARE(m_host->dialogsState.errorReports.size(), 1);
     QVERIFY(
         m_host->dialogsState.errorReports.first().contains(TrapLocation::PushButton2 + QStringLiteral("at line 110")));
-    QCOMPARE(m_host->dialogsState.messages, QStringList({ "Done.\n\n1 of 1 files could not be converted:\na.djvu" }));
+    QCOMPARE(m_host->dialogsState.messages,
+        QStringList({ "Done.\n\n1 of 1 files could not be converted:\na.djvu: no private work folder could be made" }));
     QCOMPARE(logLines(), QStringList());
     QCOMPARE(conversionTreeEntries(m_work->path()), QStringList());
 }
@@ -287,27 +340,168 @@ void TestConversionRun::doneMessage_data()
 {
     QTest::addColumn<int>("converted");
     QTest::addColumn<int>("failed");
+    QTest::addColumn<bool>("stopped");
     QTest::addColumn<QString>("message");
-    QTest::newRow("all converted") << 3 << 0 << "Done.";
-    QTest::newRow("one failed") << 1 << 1 << "Done.\n\n1 of 2 files could not be converted:\nf1.djvu";
-    QTest::newRow("five failed, all named")
-        << 0 << 5 << "Done.\n\n5 of 5 files could not be converted:\nf1.djvu\nf2.djvu\nf3.djvu\nf4.djvu\nf5.djvu";
-    QTest::newRow("eight failed, three summed up")
-        << 2 << 8
-        << "Done.\n\n8 of 10 files could not be converted:\nf1.djvu\nf2.djvu\nf3.djvu\nf4.djvu\nf5.djvu\nand 3 more";
+    QTest::newRow("all converted") << 3 << 0 << false << "Done.\n\n3 files converted into /out/";
+    QTest::newRow("one failed") << 1 << 1 << false
+                                << "Done.\n\n1 file converted into /out/\n\n1 of 2 files could not be converted:\n"
+                                   "f1.djvu: reason 1";
+    QTest::newRow("none converted") << 0 << 2 << false
+                                    << "Done.\n\n2 of 2 files could not be converted:\nf1.djvu: reason 1\n"
+                                       "f2.djvu: reason 2";
+    QTest::newRow("twelve failed, two summed up")
+        << 0 << 12 << false
+        << "Done.\n\n12 of 12 files could not be converted:\nf1.djvu: reason 1\nf2.djvu: reason 2\nf3.djvu: reason 3\n"
+           "f4.djvu: reason 4\nf5.djvu: reason 5\nf6.djvu: reason 6\nf7.djvu: reason 7\nf8.djvu: reason 8\n"
+           "f9.djvu: reason 9\nf10.djvu: reason 10\nand 2 more";
+    QTest::newRow("stopped after one") << 1 << 0 << true << "Stopped.\n\n1 file converted before the stop into /out/";
+    QTest::newRow("stopped before any") << 0 << 0 << true << "Stopped.";
 }
 
 void TestConversionRun::doneMessage()
 {
     QFETCH(int, converted);
     QFETCH(int, failed);
+    QFETCH(bool, stopped);
     QFETCH(QString, message);
     RunOutcome outcome;
-    for (int i = 0; i < converted; ++i)
-        outcome.addConverted();
+    for (int i = 1; i <= converted; ++i)
+        outcome.add({ ItemReport::State::Converted, QStringLiteral("/in/c%1.djvu").arg(i),
+            QStringLiteral("/out/c%1.mobi").arg(i), {} });
     for (int i = 1; i <= failed; ++i)
-        outcome.addFailed(QStringLiteral("f%1.djvu").arg(i));
+        outcome.add({ ItemReport::State::Failed, QStringLiteral("/in/f%1.djvu").arg(i),
+            QStringLiteral("/out/f%1.mobi").arg(i), QStringLiteral("reason %1").arg(i) });
+    if (stopped)
+        outcome.markStopped();
     QCOMPARE(outcome.doneMessage(), message);
+}
+
+// The user's own files in the work folder, named like a run's files, and
+// the folder of another run that is alive stay; the folder a killed run
+// left is swept.
+void TestConversionRun::workFolderKeepsWhatIsNotThisRuns()
+{
+    const QString w = m_work->path();
+    const QStringList users { "1.tif", "1.pdf", "chicken.pdf", "chicken.tif", "DjVuConvert.exe", "Plugins/DjVu.dll",
+        "calibre/ebook-convert.exe" };
+    for (const QString &name : users) {
+        QDir().mkpath(QFileInfo(w + u'/' + name).path());
+        QVERIFY(writeFile(w + u'/' + name, name.toUtf8()));
+    }
+    QVERIFY(QDir().mkpath(w + QStringLiteral("/quarvel-run-alive")));
+    QLockFile alive(w + QStringLiteral("/quarvel-run-alive.lock"));
+    QVERIFY(alive.tryLock(0));
+    // A lock whose process is gone, as a killed run leaves it.
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    QVERIFY(gone.waitForStarted());
+    const qint64 gonePid = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    QVERIFY(QDir().mkpath(w + QStringLiteral("/quarvel-run-dead/calibre")));
+    QVERIFY(writeFile(w + QStringLiteral("/quarvel-run-dead/1.pdf"), QByteArray(1000, 'x')));
+    QVERIFY(writeFile(w + QStringLiteral("/quarvel-run-dead.lock"),
+        QByteArray::number(gonePid) + "\nquarvel\n" + QSysInfo::machineHostName().toUtf8() + "\n"));
+    source(QStringLiteral("chicken.djvu"));
+
+    m_run->run();
+
+    QCOMPARE(m_run->outcome().convertedCount(), 1);
+    for (const QString &name : users)
+        QCOMPARE(readFile(w + u'/' + name), name.toUtf8());
+    QVERIFY(QFileInfo(w + QStringLiteral("/quarvel-run-alive")).isDir());
+    QVERIFY(!QFileInfo::exists(w + QStringLiteral("/quarvel-run-dead")));
+    QVERIFY(!QFileInfo::exists(w + QStringLiteral("/quarvel-run-dead.lock")));
+}
+
+// Another program named like the image converter, running from elsewhere,
+// is not waited for.
+void TestConversionRun::foreignConverterDoesNotStallTheRun()
+{
+    const QString foreign = m_in->path() + QStringLiteral("/elsewhere/DjVuConvert.exe");
+    QVERIFY(QDir().mkpath(QFileInfo(foreign).path()));
+    QVERIFY(QFile::copy(fakeToolProgram(), foreign));
+    QVERIFY(writeFile(m_in->path() + QStringLiteral("/long.djvu"), "SLOWER"));
+    QProcess other;
+    other.start(foreign, { m_in->path() + QStringLiteral("/long.djvu"), QStringLiteral("/silent"),
+                             QStringLiteral("/convert=") + m_in->path() + QStringLiteral("/long.tif") });
+    QVERIFY(other.waitForStarted());
+    source(QStringLiteral("a.djvu"));
+
+    m_run->run();
+
+    QCOMPARE(m_run->outcome().convertedCount(), 1);
+    QCOMPARE(other.state(), QProcess::Running);
+    other.kill();
+    other.waitForFinished();
+}
+
+void TestConversionRun::failuresCarryTheirReason_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("tool fails after writing its file")
+        << QByteArray("AT&TFORM FAILLATE-tiff2pdf.exe") << "the PDF could not be made: failing late on request";
+    QTest::newRow("book short of pages") << QByteArray("AT&TFORM SHORT-BOOK") << "the book lost pages (it has 0 of 1)";
+    QTest::newRow("not a DjVu document") << QByteArray("%PDF-1.4") << "it is not a DjVu document";
+    QTest::newRow("calibre missing") << QByteArray("AT&TFORM NOCALIBRE") << "calibre is not installed";
+    QTest::newRow("disk full under calibre") << QByteArray("AT&TFORM DISKFULL") << "the disk is full";
+    QTest::newRow("calibre traceback")
+        << QByteArray("AT&TFORM TRACEBACK") << "calibre could not make the book: the input is odd";
+    QTest::newRow("FIFO") << QByteArray("fifo") << "it is not a regular file";
+    QTest::newRow("folder at the result's name") << QByteArray("folder") << "a folder has the result's name";
+}
+
+// The old result stays, no temporary name is left, and the reason names
+// what really went wrong.
+void TestConversionRun::failuresCarryTheirReason()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, reason);
+    const QString path = m_in->path() + QStringLiteral("/x.djvu");
+    const QString output = m_out->path() + QStringLiteral("/x.mobi");
+    if (contents == "fifo") {
+        QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        QVERIFY(writeFile(output, "old"));
+    } else if (contents == "folder") {
+        QVERIFY(writeFile(path, DjVu));
+        QVERIFY(QDir().mkdir(output));
+    } else {
+        QVERIFY(writeFile(path, contents));
+        QVERIFY(writeFile(output, "old"));
+    }
+    m_host->list.items << path;
+
+    m_run->run();
+
+    QCOMPARE(m_host->reports.size(), 1);
+    QCOMPARE(m_host->reports.first().state, ItemReport::State::Failed);
+    QCOMPARE(m_host->reports.first().reason, reason);
+    QVERIFY(m_host->dialogsState.messages.first().endsWith("x.djvu: " + reason));
+    if (contents != "folder")
+        QCOMPARE(readFile(output), QByteArray("old"));
+    QCOMPARE(conversionTreeEntries(m_out->path()), QStringList({ contents == "folder" ? "x.mobi/" : "x.mobi" }));
+    QCOMPARE(conversionTreeEntries(m_work->path()), QStringList());
+}
+
+// A link standing at the output is replaced by the book; its target, which
+// may lie anywhere, is never written through.
+void TestConversionRun::linkAtTheOutputIsReplacedNotFollowed()
+{
+    const QString target = m_in->path() + QStringLiteral("/precious.txt");
+    QVERIFY(writeFile(target, "precious"));
+    QVERIFY(QFile::link(target, m_out->path() + QStringLiteral("/a.mobi")));
+    // Any name the file system takes for the result converts.
+    const QString longBase(250 - 5, u'n');
+    source(QStringLiteral("a.djvu"), "fine");
+    source(longBase + QStringLiteral(".djvu"), "long");
+
+    m_run->run();
+
+    QCOMPARE(m_run->outcome().convertedCount(), 2);
+    QCOMPARE(readFile(target), QByteArray("precious"));
+    QVERIFY(!QFileInfo(m_out->path() + QStringLiteral("/a.mobi")).isSymLink());
+    QCOMPARE(readFile(m_out->path() + QStringLiteral("/a.mobi")), "MOBI\nPDF\nTIFF\n" + DjVu + "fine");
+    QVERIFY(QFileInfo::exists(m_out->path() + u'/' + longBase + QStringLiteral(".mobi")));
 }
 
 QTEST_GUILESS_MAIN(TestConversionRun)

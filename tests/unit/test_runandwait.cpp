@@ -82,8 +82,6 @@ private Q_SLOTS:
     void toolEndsWithAKilledProgram();
     void eventLoopRunsDuringTheWait();
     void argumentsArriveUnchanged();
-    void commandLineQuotesForShow_data();
-    void commandLineQuotesForShow();
 
 private:
     QTemporaryDir m_dir;
@@ -282,25 +280,6 @@ void RunAndWaitTest::argumentsArriveUnchanged()
     QCOMPARE(received.takeLast(), QString());
     QCOMPARE(received, arguments);
     QVERIFY(!QFile::exists(planted));
-}
-
-void RunAndWaitTest::commandLineQuotesForShow_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("plain") << QStringList { "/silent", "-o" } << R"("/w/tool.exe" /silent -o)";
-    QTest::newRow("spaces") << QStringList { "/a b/in.djvu" } << R"("/w/tool.exe" "/a b/in.djvu")";
-    QTest::newRow("quote") << QStringList { "say \"x\"" } << R"("/w/tool.exe" "say \"x\"")";
-    QTest::newRow("empty") << QStringList { "" } << R"("/w/tool.exe" "")";
-}
-
-void RunAndWaitTest::commandLineQuotesForShow()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, expected);
-
-    QCOMPARE((ToolCommand { "/w/tool.exe", arguments }.commandLine()), expected);
 }
 
 QTEST_GUILESS_MAIN(RunAndWaitTest)

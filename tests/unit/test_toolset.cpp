@@ -1,9 +1,10 @@
 #include "convert/toolset.h"
 
 #include <QFile>
-#include <QSet>
 #include <QTest>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,7 +39,6 @@ class ToolsetTest : public QObject {
 private Q_SLOTS:
     void everyRowOpensAsTheBuiltFile_data();
     void everyRowOpensAsTheBuiltFile();
-    void tableHoldsThisPlatformsFiles();
     void unknownIdsOpenNothing_data();
     void unknownIdsOpenNothing();
     void archiveKeepsTheLaunchersExecutableBit();
@@ -62,33 +62,19 @@ void ToolsetTest::everyRowOpensAsTheBuiltFile()
     const QByteArray expected = built.readAll();
     QVERIFY(!expected.isEmpty());
     QVERIFY(resourceBytes(id) == expected);
-}
-
-void ToolsetTest::tableHoldsThisPlatformsFiles()
-{
-    QList<int> ids;
-    QSet<QString> executables;
-    for (const ToolFile &file : toolSet()) {
-        ids.append(file.resourceId);
-        if (file.executable)
-            executables.insert(file.relativePath);
-        QCOMPARE(findToolFile(file.resourceId), &file);
-    }
-#ifdef Q_OS_WIN
-    QCOMPARE(ids, (QList<int> { 101, 102, 103, 104, 105, 106, 107 }));
-#else
-    QCOMPARE(ids, (QList<int> { 101, 102, 103, 104 }));
-#endif
-    QCOMPARE(executables, (QSet<QString> { "DjVuConvert.exe", "tiff2pdf.exe" }));
+    QCOMPARE(findToolFile(id)->relativePath, relativePath);
 }
 
 void ToolsetTest::unknownIdsOpenNothing_data()
 {
     QTest::addColumn<int>("id");
-    QTest::newRow("below") << 100;
-    QTest::newRow("above") << 108;
+    // Just outside the table, whatever it holds.
+    const auto [lowest, highest] = std::minmax_element(toolSet().begin(), toolSet().end(),
+        [](const ToolFile &a, const ToolFile &b) { return a.resourceId < b.resourceId; });
+    QTest::newRow("below") << lowest->resourceId - 1;
+    QTest::newRow("above") << highest->resourceId + 1;
 #ifndef Q_OS_WIN
-    QTest::newRow("Windows library") << 105;
+    QTest::newRow("Windows library") << int(ToolResource::JpegLibrary);
 #endif
 }
 

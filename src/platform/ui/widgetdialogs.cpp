@@ -1,16 +1,29 @@
 #include "platform/ui/widgetdialogs.h"
 
-#include "app/applicationtitle.h"
+#include "base/applicationtitle.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
 
 void WidgetDialogs::message(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, m_owner);
     box.exec();
+}
+
+bool WidgetDialogs::messageWithAction(const QString &text, const QString &actionText)
+{
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, m_owner);
+    QPushButton *action = box.addButton(actionText, QMessageBox::ActionRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+    return box.clickedButton() == action;
 }
 
 bool WidgetDialogs::question(const QString &text)
@@ -43,9 +56,14 @@ QString WidgetDialogs::commonDialogResult(const QStringList &chosenFiles)
     if (chosenFiles.size() == 1)
         return QDir::toNativeSeparators(chosenFiles.first());
 
-    // Every file of one selection comes from the same folder.
-    QStringList parts { QDir::toNativeSeparators(QFileInfo(chosenFiles.first()).absolutePath()) };
+    // The classic form names one folder for the whole selection; a dialog
+    // that offers recent files or a search can return files from several,
+    // and then each goes with its full path behind an empty folder.
+    const QString folder = QFileInfo(chosenFiles.first()).absolutePath();
+    const bool oneFolder = std::all_of(chosenFiles.cbegin(), chosenFiles.cend(),
+        [&folder](const QString &file) { return QFileInfo(file).absolutePath() == folder; });
+    QStringList parts { oneFolder ? QDir::toNativeSeparators(folder) : QString() };
     for (const QString &file : chosenFiles)
-        parts << QFileInfo(file).fileName();
+        parts << (oneFolder ? QFileInfo(file).fileName() : QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
     return parts.join(QChar(u'\0'));
 }

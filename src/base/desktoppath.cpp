@@ -1,4 +1,4 @@
-#include "app/desktoppath.h"
+#include "base/desktoppath.h"
 
 #include "platform/fileattributes.h"
 #include "platform/paths.h"

@@ -1,6 +1,6 @@
-#include "app/errortrap.h"
+#include "base/errortrap.h"
 
-#include "app/errorreport.h"
+#include "base/errorreport.h"
 #include "platform/runtimeerror.h"
 
 ErrorTrap::ErrorTrap(ErrorReporter &reporter, QString location)
@@ -9,9 +9,9 @@ ErrorTrap::ErrorTrap(ErrorReporter &reporter, QString location)
 {
 }
 
-void ErrorTrap::step(int line, const std::function<void()> &statement)
+bool ErrorTrap::step(int line, const std::function<void()> &statement)
 {
-    run(line, statement);
+    return run(line, statement);
 }
 
 bool ErrorTrap::test(int line, const std::function<bool()> &condition)

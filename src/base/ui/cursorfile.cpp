@@ -1,4 +1,4 @@
-#include "app/ui/cursorfile.h"
+#include "base/ui/cursorfile.h"
 
 #include <QFile>
 #include <QImageReader>

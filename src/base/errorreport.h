@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class Dialogs;
 class RuntimeError;
 
@@ -20,7 +22,10 @@ inline const QString GetSubDirectories2016 = QStringLiteral("in Brannock2021/08/
 // Shows the error report for a runtime error caught at a numbered statement.
 class ErrorReporter {
 public:
+    // Shows reports as the dialogs' error report.
     ErrorReporter(Dialogs &dialogs, QString supportAddress);
+    // Hands each report's text to show (a terminal, a log).
+    ErrorReporter(std::function<void(const QString &)> show, QString supportAddress);
 
     void report(const RuntimeError &error, const QString &location, int line);
 
@@ -29,6 +34,6 @@ public:
                               const QString &supportAddress);
 
 private:
-    Dialogs &m_dialogs;
+    std::function<void(const QString &)> m_show;
     QString m_supportAddress;
 };

@@ -1,4 +1,4 @@
-#include "input/collapsebackslashes.h"
+#include "base/collapsebackslashes.h"
 
 namespace {
 QString collapseDoubled(QStringView text, QChar separator)

@@ -1,17 +1,22 @@
-#include "app/errorreport.h"
+#include "base/errorreport.h"
 
 #include "platform/dialogs.h"
 #include "platform/runtimeerror.h"
 
 ErrorReporter::ErrorReporter(Dialogs &dialogs, QString supportAddress)
-    : m_dialogs(dialogs)
+    : ErrorReporter([&dialogs](const QString &text) { dialogs.errorReport(text); }, std::move(supportAddress))
+{
+}
+
+ErrorReporter::ErrorReporter(std::function<void(const QString &)> show, QString supportAddress)
+    : m_show(std::move(show))
     , m_supportAddress(std::move(supportAddress))
 {
 }
 
 void ErrorReporter::report(const RuntimeError &error, const QString &location, int line)
 {
-    m_dialogs.errorReport(reportText(error.description(), location, line, m_supportAddress));
+    m_show(reportText(error.description(), location, line, m_supportAddress));
 }
 
 QString ErrorReporter::reportText(const QString &description, const QString &location, int line,

@@ -13,7 +13,8 @@ class ErrorTrap {
 public:
     ErrorTrap(ErrorReporter &reporter, QString location);
 
-    void step(int line, const std::function<void()> &statement);
+    // True when the statement ran without error.
+    bool step(int line, const std::function<void()> &statement);
 
     // A test that fails is reported and counts as true, so the statements it
     // guards still run.

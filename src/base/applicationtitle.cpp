@@ -1,4 +1,4 @@
-#include "app/applicationtitle.h"
+#include "base/applicationtitle.h"
 
 namespace {
 QString &storedTitle()

@@ -1,4 +1,4 @@
-#include "app/scramble.h"
+#include "base/scramble.h"
 
 #include "platform/yield.h"
 

@@ -1,0 +1,13 @@
+#include "convert/bookcheck.h"
+
+#include "book/readbook.h"
+
+QString checkBookPages(const QString &bookPath, BookFormat format, int expectedPages)
+{
+    const BookContents book = readBook(bookPath, format);
+    if (!book.readable)
+        return QStringLiteral("calibre wrote a book that cannot be read: ") + book.problem;
+    if (book.pages.size() != expectedPages)
+        return QStringLiteral("the book lost pages (it has %1 of %2)").arg(book.pages.size()).arg(expectedPages);
+    return {};
+}

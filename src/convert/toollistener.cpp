@@ -1,0 +1,99 @@
+#include "convert/toollistener.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// Enough to hold the end of a Python traceback.
+constexpr qsizetype KeptErrorLines = 40;
+
+QString toolTitle(ToolListener::Tool tool)
+{
+    switch (tool) {
+    case ToolListener::Tool::ImageConverter:
+        return QStringLiteral("the pages could not be read");
+    case ToolListener::Tool::Outline:
+        return QStringLiteral("the table of contents could not be added");
+    case ToolListener::Tool::PdfMaker:
+        return QStringLiteral("the PDF could not be made");
+    case ToolListener::Tool::BookMaker:
+        return QStringLiteral("calibre could not make the book");
+    }
+    return {};
+}
+
+// Our tools and tiff2pdf start their lines with their own name.
+QString withoutToolName(QString line)
+{
+    static const QRegularExpression prefix(QStringLiteral("^(DjVuConvert|PdfOutline|tiff2pdf|ebook-convert\\.exe)(\\.exe)?: "));
+    return line.remove(prefix);
+}
+
+} // namespace
+
+ToolListener::ToolListener(Tool tool, std::function<void(const ItemProgress &)> progress)
+    : m_tool(tool)
+    , m_progress(std::move(progress))
+{
+}
+
+void ToolListener::outputLine(const QString &line)
+{
+    if (m_tool == Tool::ImageConverter) {
+        static const QRegularExpression page(QStringLiteral("^page (\\d+) of (\\d+)$"));
+        const QRegularExpressionMatch match = page.match(line);
+        if (match.hasMatch()) {
+            m_pageCount = match.captured(2).toInt();
+            m_progress({ ItemProgress::Stage::Pages, match.captured(1).toInt(), m_pageCount });
+        }
+    } else if (m_tool == Tool::BookMaker) {
+        // calibre's own progress: "34% Converting input to HTML..."
+        static const QRegularExpression percent(QStringLiteral("^(\\d{1,3})% "));
+        const QRegularExpressionMatch match = percent.match(line);
+        if (match.hasMatch())
+            m_progress({ ItemProgress::Stage::Book, qMin(match.captured(1).toInt(), 100), 100 });
+    }
+}
+
+void ToolListener::errorLine(const QString &line)
+{
+    if (line.isEmpty())
+        return;
+    m_errors.append(line);
+    if (m_errors.size() > KeptErrorLines)
+        m_errors.removeFirst();
+}
+
+// The line that says what went wrong: the last one that is not part of a
+// traceback's frames (those are indented or introduce the traceback).
+QString ToolListener::lastMeaningfulLine() const
+{
+    for (qsizetype i = m_errors.size() - 1; i >= 0; --i) {
+        const QString &line = m_errors.at(i);
+        if (line.startsWith(u' ') || line.startsWith(u'\t') || line.startsWith(QLatin1String("Traceback"))
+            || line.startsWith(QLatin1String("File \"")))
+            continue;
+        return withoutToolName(line);
+    }
+    return {};
+}
+
+QString ToolListener::failureReason(int exitCode) const
+{
+    const QString said = m_errors.join(u'\n');
+    if (said.contains(QLatin1String("No space left on device")) || said.contains(QLatin1String("Disk quota exceeded")))
+        return QStringLiteral("the disk is full");
+    if (m_tool == Tool::BookMaker && said.contains(QLatin1String("cannot start ebook-convert")))
+        return QStringLiteral("calibre is not installed");
+    if (exitCode < 0)
+        return toolTitle(m_tool) + QStringLiteral(": the tool could not be started");
+    QString detail = lastMeaningfulLine();
+    // A Python exception's line reads "SomeError: what happened".
+    static const QRegularExpression exception(QStringLiteral("^[A-Za-z_.]*(Error|Exception): "));
+    detail.remove(exception);
+    if (!detail.isEmpty())
+        return m_tool == Tool::ImageConverter ? detail : toolTitle(m_tool) + QStringLiteral(": ") + detail;
+    if (exitCode > 128)
+        return toolTitle(m_tool) + QStringLiteral(": the tool was ended by signal %1").arg(exitCode - 128);
+    return toolTitle(m_tool) + QStringLiteral(" (exit code %1)").arg(exitCode);
+}

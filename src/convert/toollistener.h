@@ -1,0 +1,35 @@
+#pragma once
+
+#include "convert/itemreport.h"
+#include "convert/runandwait.h"
+
+#include <QStringList>
+
+#include <functional>
+
+// Follows one tool of an item while it runs: turns its progress lines into
+// ItemProgress for the host, and keeps its last error lines so that a
+// failure can be explained in plain words afterwards.
+class ToolListener : public ToolWatch {
+public:
+    enum class Tool { ImageConverter, Outline, PdfMaker, BookMaker };
+
+    ToolListener(Tool tool, std::function<void(const ItemProgress &)> progress);
+
+    void outputLine(const QString &line) override;
+    void errorLine(const QString &line) override;
+
+    // The page count the image converter announced; 0 until it did.
+    int pageCount() const { return m_pageCount; }
+
+    // Why the tool failed with this exit code, from what it said.
+    QString failureReason(int exitCode) const;
+
+private:
+    QString lastMeaningfulLine() const;
+
+    Tool m_tool;
+    std::function<void(const ItemProgress &)> m_progress;
+    QStringList m_errors;
+    int m_pageCount = 0;
+};
