@@ -1,7 +1,7 @@
 #include "app/samples.h"
 
 #include "app/scramble.h"
-#include "app/settingsstore.h"
+#include "base/settings.h"
 #include "input/filelist.h"
 #include "input/listfiles.h"
 #include "platform/desktopshell.h"
@@ -40,13 +40,13 @@ void CaptureSamples(SettingsStore &settings, const QString &applicationFolder)
     QStringList paths;
     for (const QString &name : ListFiles(folder, QStringLiteral("*.*")))
         paths << folder + separatorText() + name;
-    settings.write(SettingsKey::Snapshot, scrambledForStore(paths.join(u'|')));
+    Settings::Snapshot.write(settings, scrambledForStore(paths.join(u'|')));
 }
 
 void LoadSamples(FileList &list, Dialogs &dialogs, DesktopShell &shell, SettingsStore &settings,
                  const QString &applicationFolder)
 {
-    const QString recorded = unscrambledFromStore(settings.read(SettingsKey::Snapshot, SettingsStore::boolText(false)));
+    const QString recorded = unscrambledFromStore(Settings::Snapshot.read(settings));
     for (const QString &path : recorded.split(u'|')) {
         if (PathExists(path) && !IsInList(list, path))
             list.append(path);

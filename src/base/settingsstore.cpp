@@ -1,7 +1,5 @@
 #include "base/settingsstore.h"
 
-#include "platform/runtimeerror.h"
-
 #include <QSettings>
 
 namespace {
@@ -20,6 +18,11 @@ SettingsStore::SettingsStore(const QString &iniFile)
 
 SettingsStore::~SettingsStore() = default;
 
+bool SettingsStore::contains(const QString &key) const
+{
+    return m_settings->contains(Section + key);
+}
+
 QString SettingsStore::read(const QString &key, const QString &defaultValue) const
 {
     const QVariant value = m_settings->value(Section + key);
@@ -36,33 +39,4 @@ void SettingsStore::write(const QString &key, const QString &value)
 {
     m_settings->setValue(Section + key, value);
     m_settings->sync();
-}
-
-bool SettingsStore::readBool(const QString &key, bool defaultValue) const
-{
-    return parseBool(read(key, boolText(defaultValue)));
-}
-
-void SettingsStore::writeBool(const QString &key, bool value)
-{
-    write(key, boolText(value));
-}
-
-QString SettingsStore::boolText(bool value)
-{
-    return value ? QStringLiteral("True") : QStringLiteral("False");
-}
-
-bool SettingsStore::parseBool(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (trimmed.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    bool isNumber = false;
-    const double number = trimmed.toDouble(&isNumber);
-    if (!isNumber)
-        throw RuntimeError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
-    return number != 0;
 }

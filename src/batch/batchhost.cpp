@@ -1,6 +1,6 @@
 #include "batch/batchhost.h"
 
-#include "app/settingsstore.h"
+#include "base/settings.h"
 #include "platform/runtimeerror.h"
 
 #include <cstdio>
@@ -9,7 +9,7 @@ BatchHost::BatchHost(QStringList documents, QString outputFolder)
     : m_documents(std::move(documents))
     , m_outputFolder(std::move(outputFolder))
     , m_bar(stderr)
-    , m_reporter(*this, SettingsDefault::SupportAddress)
+    , m_reporter(*this, Settings::SupportAddress.defaultValue())
 {
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/errorreport.h"
 #include "app/errortrap.h"
-#include "app/settingsstore.h"
+#include "base/settings.h"
 #include "app/windowpointer.h"
 #include "input/browseforfolder.h"
 #include "input/folderfiles.h"
@@ -18,11 +18,11 @@ void AddAllDjVuFiles(
     QString chosen;
     QStringList folders;
     trap.step(100, [&] { extension = QStringLiteral("djvu"); });
-    trap.step(102, [&] { startFolder = settings.read(SettingsKey::LastFolder); });
+    trap.step(102, [&] { startFolder = Settings::LastFolder.read(settings); });
     trap.step(104, [&] { chosen = BrowseForFolder(dialogs, BrowseFolderTitle, startFolder); });
     if (trap.test(106, [&] { return chosen.isEmpty(); }))
         return;
-    trap.step(108, [&] { settings.write(SettingsKey::LastFolder, chosen); });
+    trap.step(108, [&] { Settings::LastFolder.write(settings, chosen); });
     trap.step(110, [&] { pointer.setPointer(Pointer::Hourglass); });
     trap.step(112, [&] { folders = QStringList { chosen + pathSeparator() }; });
     trap.step(114, [&] { GetSubDirectories2016(folders, true, reporter); });

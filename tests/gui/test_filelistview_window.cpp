@@ -1,4 +1,4 @@
-#include "app/settingsstore.h"
+#include "base/settings.h"
 #include "app/ui/form1.h"
 #include "input/ui/filelistview.h"
 #include "support/form1controls.h"
@@ -78,16 +78,16 @@ void TestFileListViewWindow::addAllFillsTheListUnderTheHourglass()
     QCOMPARE(pointerDuringScan, std::optional<Pointer>(Pointer::Hourglass));
     QCOMPARE(m_form->pointer(), Pointer::Default);
     QCOMPARE(items(), (QStringList { tree.path("a.djvu"), tree.path("sub/B.DJVU") }));
-    QCOMPARE(m_settings->read(SettingsKey::LastFolder), tree.root());
+    QCOMPARE(m_settings->read(Settings::LastFolder.key()), tree.root());
 }
 
 void TestFileListViewWindow::addAllCancelledChangesNothing()
 {
-    m_settings->write(SettingsKey::LastFolder, QStringLiteral("/books"));
+    m_settings->write(Settings::LastFolder.key(), QStringLiteral("/books"));
     m_ui->PushButton4->click();
     QCOMPARE(m_dialogs.browseStartFolders, QStringList { "/books" });
     QCOMPARE(m_ui->ListView1->count(), 0);
-    QCOMPARE(m_settings->read(SettingsKey::LastFolder), QStringLiteral("/books"));
+    QCOMPARE(m_settings->read(Settings::LastFolder.key()), QStringLiteral("/books"));
 }
 
 void TestFileListViewWindow::droppedFolderIsScanned()

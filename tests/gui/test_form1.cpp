@@ -1,4 +1,4 @@
-#include "app/settingsstore.h"
+#include "base/settings.h"
 #include "app/ui/form1.h"
 #include "app/ui/textprogressbar.h"
 #include "input/ui/filelistview.h"
@@ -93,8 +93,8 @@ void Form1Test::firstStartStoresItsDefaults()
     QVERIFY(!ui.Option2->isChecked());
     QVERIFY(ui.Frame3->isEnabled());
     QCOMPARE(ui.Text1->text(), m_desktop);
-    QCOMPARE(m_settings->read(SettingsKey::Text1), m_desktop);
-    QVERIFY(!m_settings->read(SettingsKey::Snapshot).isEmpty());
+    QCOMPARE(m_settings->read(Settings::Text1.key()), m_desktop);
+    QVERIFY(!m_settings->read(Settings::Snapshot.key()).isEmpty());
     QCOMPARE(form.windowTitle(), QStringLiteral("Quarvel"));
     QCOMPARE(ui.ListView1->headerItem()->text(0), QStringLiteral("DjVu File(s)"));
     QCOMPARE(ui.ListView1->header()->sectionSize(0), 487);
@@ -119,9 +119,9 @@ void Form1Test::storedOptionsAreRestored()
     QFETCH(QString, option2);
     QFETCH(bool, option1Selected);
     QFETCH(bool, option2Selected);
-    m_settings->write(SettingsKey::Option1, option1);
-    m_settings->write(SettingsKey::Option2, option2);
-    m_settings->write(SettingsKey::Text1, QStringLiteral("/out/"));
+    m_settings->write(Settings::Option1.key(), option1);
+    m_settings->write(Settings::Option2.key(), option2);
+    m_settings->write(Settings::Text1.key(), QStringLiteral("/out/"));
 
     Form1 &form = start();
     const Form1Controls ui(form);
@@ -133,7 +133,7 @@ void Form1Test::storedOptionsAreRestored()
 
 void Form1Test::badBooleanIsReportedAndTheWindowStillOpens()
 {
-    m_settings->write(SettingsKey::Option1, QStringLiteral("Maybe"));
+    m_settings->write(Settings::Option1.key(), QStringLiteral("Maybe"));
     Form1 &form = start();
     const Form1Controls ui(form);
     QCOMPARE(m_dialogs.errorReports.size(), 1);
@@ -163,13 +163,13 @@ void Form1Test::optionClicksStoreBothOptions()
     const Form1Controls ui(form);
     QTest::mouseClick(ui.Option2, Qt::LeftButton);
     QVERIFY(!ui.Frame3->isEnabled());
-    QCOMPARE(m_settings->read(SettingsKey::Option1), QStringLiteral("False"));
-    QCOMPARE(m_settings->read(SettingsKey::Option2), QStringLiteral("True"));
+    QCOMPARE(m_settings->read(Settings::Option1.key()), QStringLiteral("False"));
+    QCOMPARE(m_settings->read(Settings::Option2.key()), QStringLiteral("True"));
 
     QTest::mouseClick(ui.Option1, Qt::LeftButton);
     QVERIFY(ui.Frame3->isEnabled());
-    QCOMPARE(m_settings->read(SettingsKey::Option1), QStringLiteral("True"));
-    QCOMPARE(m_settings->read(SettingsKey::Option2), QStringLiteral("False"));
+    QCOMPARE(m_settings->read(Settings::Option1.key()), QStringLiteral("True"));
+    QCOMPARE(m_settings->read(Settings::Option2.key()), QStringLiteral("False"));
 }
 
 void Form1Test::typingStoresEveryText()
@@ -178,9 +178,9 @@ void Form1Test::typingStoresEveryText()
     const Form1Controls ui(form);
     ui.Text1->clear();
     QTest::keyClicks(ui.Text1, QStringLiteral("/o"));
-    QCOMPARE(m_settings->read(SettingsKey::Text1), QStringLiteral("/o"));
+    QCOMPARE(m_settings->read(Settings::Text1.key()), QStringLiteral("/o"));
     QTest::keyClick(ui.Text1, Qt::Key_Backspace);
-    QCOMPARE(m_settings->read(SettingsKey::Text1), QStringLiteral("/"));
+    QCOMPARE(m_settings->read(Settings::Text1.key()), QStringLiteral("/"));
 }
 
 void Form1Test::browseForOutputFolder_data()
@@ -199,7 +199,7 @@ void Form1Test::browseForOutputFolder()
     QFETCH(QString, answer);
     QFETCH(QString, text1);
     QFETCH(QString, lastFolderDot);
-    m_settings->write(SettingsKey::LastFolderDot, QStringLiteral("/before"));
+    m_settings->write(Settings::LastFolderDot.key(), QStringLiteral("/before"));
     Form1 &form = start();
     const Form1Controls ui(form);
     ui.Text1->setText(QStringLiteral("/typed"));
@@ -208,8 +208,8 @@ void Form1Test::browseForOutputFolder()
     QTest::mouseClick(ui.PushButton9, Qt::LeftButton);
     QCOMPARE(m_dialogs.browseStartFolders, QStringList { QStringLiteral("/before") });
     QCOMPARE(ui.Text1->text(), text1);
-    QCOMPARE(m_settings->read(SettingsKey::Text1), text1);
-    QCOMPARE(m_settings->read(SettingsKey::LastFolderDot), lastFolderDot);
+    QCOMPARE(m_settings->read(Settings::Text1.key()), text1);
+    QCOMPARE(m_settings->read(Settings::LastFolderDot.key()), lastFolderDot);
 }
 
 void Form1Test::browseStartsWhereTheLastBrowseEndedAfterARestart()
@@ -239,7 +239,7 @@ void Form1Test::homePageOpensOnRollSeven()
     start(roll);
     QCOMPARE(m_shell.openedUrls.size(), opened);
     if (opened)
-        QCOMPARE(m_shell.openedUrls.first(), SettingsDefault::HomePage);
+        QCOMPARE(m_shell.openedUrls.first(), Settings::HomePage.defaultValue());
 }
 
 void Form1Test::skinTurnsFramesToButtonFace()

@@ -1,5 +1,5 @@
 #include "app/samples.h"
-#include "app/settingsstore.h"
+#include "base/settings.h"
 #include "support/memoryfilelist.h"
 #include "support/scripteddialogs.h"
 
@@ -58,7 +58,7 @@ void SamplesTest::loadingTwiceAddsEachSampleOnce()
     writeSample(QStringLiteral("Book Ünïcode.djvu"));
     writeSample(QStringLiteral("Colour.djvu"));
     CaptureSamples(*m_settings, m_appFolder->path());
-    QVERIFY(!m_settings->read(SettingsKey::Snapshot).contains(QStringLiteral("Colour")));
+    QVERIFY(!m_settings->read(Settings::Snapshot.key()).contains(QStringLiteral("Colour")));
 
     load();
     load();
@@ -100,7 +100,7 @@ void SamplesTest::onlyRecordedFilesThatStillExistAreLoaded()
 void SamplesTest::emptySampleFolderRecordsNothingButStillAsks()
 {
     CaptureSamples(*m_settings, m_appFolder->path());
-    QCOMPARE(m_settings->read(SettingsKey::Snapshot, QStringLiteral("absent")), QString());
+    QCOMPARE(m_settings->read(Settings::Snapshot.key(), QStringLiteral("absent")), QString());
     load();
     QVERIFY(m_list.items.isEmpty());
     QCOMPARE(m_dialogs.questions,

@@ -1,5 +1,5 @@
 #include "app/errorreport.h"
-#include "app/settingsstore.h"
+#include "base/settings.h"
 #include "app/windowpointer.h"
 #include "input/addallcommand.h"
 #include "input/browseforfolder.h"
@@ -98,11 +98,11 @@ void TestScan::cancelChangesNothing()
     TreeFixture tree;
     tree.addFile("a.djvu");
     AddAllRun add;
-    add.settings.write(SettingsKey::LastFolder, "/earlier");
+    add.settings.write(Settings::LastFolder.key(), "/earlier");
     add.list.items << "kept";
     add.run(QString());
     QCOMPARE(add.list.items, QStringList { "kept" });
-    QCOMPARE(add.settings.read(SettingsKey::LastFolder), QStringLiteral("/earlier"));
+    QCOMPARE(add.settings.read(Settings::LastFolder.key()), QStringLiteral("/earlier"));
     QCOMPARE(add.dialogs.browseStartFolders, QStringList { "/earlier" });
     QVERIFY(add.pointer.changes.isEmpty());
     QVERIFY(add.dialogs.errorReports.isEmpty());
@@ -114,16 +114,16 @@ void TestScan::lastFolderWrittenBeforeScanEvenWhenNothingFound()
     tree.addFile("notes.txt");
     AddAllRun add;
     QString storedAtHourglass;
-    add.pointer.onHourglass = [&] { storedAtHourglass = add.settings.read(SettingsKey::LastFolder); };
+    add.pointer.onHourglass = [&] { storedAtHourglass = add.settings.read(Settings::LastFolder.key()); };
     add.run(tree.root());
     QVERIFY(add.list.items.isEmpty());
     QCOMPARE(storedAtHourglass, tree.root());
-    QCOMPARE(add.settings.read(SettingsKey::LastFolder), tree.root());
+    QCOMPARE(add.settings.read(Settings::LastFolder.key()), tree.root());
 
     // The next browse opens where the last one ended, also for a new store
     // reading the same file.
     SettingsStore reopened(add.settingsDir.filePath("settings.ini"));
-    QCOMPARE(reopened.read(SettingsKey::LastFolder), tree.root());
+    QCOMPARE(reopened.read(Settings::LastFolder.key()), tree.root());
     add.run(QString());
     QCOMPARE(add.dialogs.browseStartFolders.last(), tree.root());
 }

@@ -1,22 +1,35 @@
-#include "app/settingsstore.h"
+#include "base/settings.h"
 #include "platform/runtimeerror.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 class SettingsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void init();
     void valuesSurviveARestartUnchanged_data();
     void valuesSurviveARestartUnchanged();
-    void absentKeyGivesTheDefaultsText();
+    void absentKeysReadAsTheirDefaults();
+    void machineDefaultIsAskedOnlyForAnAbsentKey();
+    void booleansAreStoredAsWords();
     void booleansAreWordsOrNumbers_data();
     void booleansAreWordsOrNumbers();
+    void otherTextIsATypeMismatch_data();
     void otherTextIsATypeMismatch();
 
 private:
     QTemporaryDir m_dir;
+    QScopedPointer<SettingsStore> m_store;
 };
+
+void SettingsTest::init()
+{
+    const QString file = m_dir.filePath(QStringLiteral("settings.ini"));
+    QFile::remove(file);
+    m_store.reset(new SettingsStore(file));
+}
 
 void SettingsTest::valuesSurviveARestartUnchanged_data()
 {
@@ -32,17 +45,50 @@ void SettingsTest::valuesSurviveARestartUnchanged()
 {
     QFETCH(QString, value);
     const QString file = m_dir.filePath(QStringLiteral("roundtrip.ini"));
-    SettingsStore(file).write(SettingsKey::Text1, value);
-    QCOMPARE(SettingsStore(file).read(SettingsKey::Text1, QStringLiteral("default")), value);
+    {
+        SettingsStore store(file);
+        Settings::Text1.write(store, value);
+    }
+    const SettingsStore reopened(file);
+    QCOMPARE(reopened.read(Settings::Text1.key()), value);
+    QCOMPARE(Settings::Text1.read(reopened, [] { return QStringLiteral("default"); }), value);
 }
 
-void SettingsTest::absentKeyGivesTheDefaultsText()
+void SettingsTest::absentKeysReadAsTheirDefaults()
 {
-    SettingsStore store(m_dir.filePath(QStringLiteral("empty.ini")));
-    QCOMPARE(store.read(SettingsKey::LastFolder), QString());
-    QCOMPARE(store.read(SettingsKey::Snapshot, SettingsStore::boolText(false)), QStringLiteral("False"));
-    QCOMPARE(store.readBool(SettingsKey::Option1, true), true);
-    QCOMPARE(store.readBool(SettingsKey::Option2, false), false);
+    QCOMPARE(Settings::Option1.read(*m_store), true);
+    QCOMPARE(Settings::Option2.read(*m_store), false);
+    QCOMPARE(Settings::LastFolder.read(*m_store), QString());
+    QCOMPARE(Settings::Snapshot.read(*m_store), QString());
+    QCOMPARE(Settings::HomePage.read(*m_store), QStringLiteral("https://quarvel.example.org/"));
+    // Reading a default stores nothing.
+    QVERIFY(!m_store->contains(Settings::Option1.key()));
+}
+
+void SettingsTest::machineDefaultIsAskedOnlyForAnAbsentKey()
+{
+    int asked = 0;
+    const auto desktop = [&asked] {
+        ++asked;
+        return QStringLiteral("/home/reader/Desktop/");
+    };
+    QCOMPARE(Settings::Text1.read(*m_store, desktop), QStringLiteral("/home/reader/Desktop/"));
+    QCOMPARE(asked, 1);
+
+    // A folder the user emptied stays empty.
+    Settings::Text1.write(*m_store, QString());
+    QCOMPARE(Settings::Text1.read(*m_store, desktop), QString());
+    QCOMPARE(asked, 1);
+}
+
+void SettingsTest::booleansAreStoredAsWords()
+{
+    Settings::Option1.write(*m_store, false);
+    Settings::Option2.write(*m_store, true);
+    QCOMPARE(m_store->read(Settings::Option1.key()), QStringLiteral("False"));
+    QCOMPARE(m_store->read(Settings::Option2.key()), QStringLiteral("True"));
+    QCOMPARE(Settings::Option1.read(*m_store), false);
+    QCOMPARE(Settings::Option2.read(*m_store), true);
 }
 
 void SettingsTest::booleansAreWordsOrNumbers_data()
@@ -52,6 +98,8 @@ void SettingsTest::booleansAreWordsOrNumbers_data()
     QTest::newRow("True") << QStringLiteral("True") << true;
     QTest::newRow("False") << QStringLiteral("False") << false;
     QTest::newRow("lower case") << QStringLiteral("true") << true;
+    QTest::newRow("upper case") << QStringLiteral("FALSE") << false;
+    QTest::newRow("padded") << QStringLiteral(" True ") << true;
     QTest::newRow("zero") << QStringLiteral("0") << false;
     QTest::newRow("minus one") << QStringLiteral("-1") << true;
     QTest::newRow("fraction") << QStringLiteral("0.5") << true;
@@ -61,18 +109,27 @@ void SettingsTest::booleansAreWordsOrNumbers()
 {
     QFETCH(QString, stored);
     QFETCH(bool, expected);
-    SettingsStore store(m_dir.filePath(QStringLiteral("bool.ini")));
-    store.write(SettingsKey::Option1, stored);
-    QCOMPARE(store.readBool(SettingsKey::Option1, !expected), expected);
+    // A default opposite to the answer, so that only the stored text can give it.
+    const Setting<bool> setting(Settings::Option1.key(), !expected);
+    m_store->write(setting.key(), stored);
+    QCOMPARE(setting.read(*m_store), expected);
+}
+
+void SettingsTest::otherTextIsATypeMismatch_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("another word") << QStringLiteral("Yes");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("number and text") << QStringLiteral("1 True");
 }
 
 void SettingsTest::otherTextIsATypeMismatch()
 {
-    SettingsStore store(m_dir.filePath(QStringLiteral("bad.ini")));
-    store.write(SettingsKey::Option1, QStringLiteral("Yes"));
+    QFETCH(QString, stored);
+    m_store->write(Settings::Option1.key(), stored);
     try {
-        store.readBool(SettingsKey::Option1, true);
-        QFAIL("a word other than True or False was taken as a Boolean");
+        Settings::Option1.read(*m_store);
+        QFAIL("a text other than a word or a number was taken as a Boolean");
     } catch (const RuntimeError &error) {
         QCOMPARE(error.number(), ErrorNumber::TypeMismatch);
     }

@@ -3,7 +3,7 @@
 #include "app/applicationtitle.h"
 #include "app/errortrap.h"
 #include "app/samples.h"
-#include "app/settingsstore.h"
+#include "base/settings.h"
 #include "app/ui/cursorfile.h"
 #include "app/ui/textprogressbar.h"
 #include "input/addallcommand.h"
@@ -72,7 +72,7 @@ Form1::Form1(Form1Services services, QWidget *parent)
                   | Qt::WindowCloseButtonHint)
     , m_services(std::move(services))
     , m_reporter(m_services.dialogs,
-                 m_services.settings.read(SettingsKey::SupportAddress, SettingsDefault::SupportAddress))
+                 Settings::SupportAddress.read(m_services.settings))
 {
     setObjectName(QStringLiteral("Form1"));
     setFixedSize(twips(8040), twips(6675));
@@ -189,7 +189,7 @@ void Form1::Form_Load()
     if (trap.test(102, [&] { return PathExists(handCursorFile); }))
         trap.step(104, [&] { m_handCursor = loadCursorFile(handCursorFile); });
     trap.step(106, [&] { rollForHomePage(); });
-    if (trap.test(108, [&] { return m_services.settings.read(SettingsKey::Snapshot).isEmpty(); }))
+    if (trap.test(108, [&] { return Settings::Snapshot.read(m_services.settings).isEmpty(); }))
         trap.step(108, [&] { CaptureSamples(m_services.settings, m_services.applicationFolder); });
     trap.step(130, [&] {
         setWindowTitle(ProductName);
@@ -198,9 +198,9 @@ void Form1::Form_Load()
     });
     trap.step(132, [&] { ListView1->setHeaderLabels({ QStringLiteral("DjVu File(s)") }); });
     trap.step(134, [&] { ListView1->header()->resizeSection(0, twips(7300)); });
-    trap.step(136, [&] { Text1->setText(m_services.settings.read(SettingsKey::Text1, m_services.desktopPath())); });
-    trap.step(138, [&] { setOptionValue(Option1, m_services.settings.readBool(SettingsKey::Option1, true)); });
-    trap.step(140, [&] { setOptionValue(Option2, m_services.settings.readBool(SettingsKey::Option2, false)); });
+    trap.step(136, [&] { Text1->setText(Settings::Text1.read(m_services.settings, m_services.desktopPath)); });
+    trap.step(138, [&] { setOptionValue(Option1, Settings::Option1.read(m_services.settings)); });
+    trap.step(140, [&] { setOptionValue(Option2, Settings::Option2.read(m_services.settings)); });
     if (trap.test(142, [&] { return Option1->isChecked(); }))
         trap.step(144, [&] { Frame3->setEnabled(true); });
     else
@@ -240,7 +240,7 @@ void Form1::fitOptionCaption()
 void Form1::rollForHomePage()
 {
     if (m_services.homePageRoll() == 7)
-        m_services.shell.openUrl(m_services.settings.read(SettingsKey::HomePage, SettingsDefault::HomePage));
+        m_services.shell.openUrl(Settings::HomePage.read(m_services.settings));
 }
 
 void Form1::setOptionValue(QRadioButton *option, bool selected)
@@ -259,14 +259,14 @@ void Form1::setOptionValue(QRadioButton *option, bool selected)
 
 void Form1::Option_Click()
 {
-    m_services.settings.writeBool(SettingsKey::Option1, Option1->isChecked());
-    m_services.settings.writeBool(SettingsKey::Option2, Option2->isChecked());
+    Settings::Option1.write(m_services.settings, Option1->isChecked());
+    Settings::Option2.write(m_services.settings, Option2->isChecked());
     Frame3->setEnabled(Option1->isChecked());
 }
 
 void Form1::Text1_Change()
 {
-    m_services.settings.write(SettingsKey::Text1, Text1->text());
+    Settings::Text1.write(m_services.settings, Text1->text());
 }
 
 void Form1::PushButton1_Click()
@@ -311,12 +311,12 @@ void Form1::PushButton9_Click()
     ErrorTrap trap(m_reporter, TrapLocation::PushButton9);
     QString lastOutputFolder;
     trap.step(100, [&] {
-        lastOutputFolder = m_services.settings.read(SettingsKey::LastFolderDot);
+        lastOutputFolder = Settings::LastFolderDot.read(m_services.settings);
         lastOutputFolder = BrowseForFolder(m_services.dialogs, BrowseFolderTitle, lastOutputFolder);
     });
     if (trap.test(102, [&] { return lastOutputFolder.isEmpty(); }))
         return;
-    trap.step(104, [&] { m_services.settings.write(SettingsKey::LastFolderDot, lastOutputFolder); });
+    trap.step(104, [&] { Settings::LastFolderDot.write(m_services.settings, lastOutputFolder); });
     if (trap.test(106, [&] { return !lastOutputFolder.endsWith(pathSeparator()); }))
         trap.step(106, [&] { Text1->setText(lastOutputFolder + pathSeparator()); });
     else

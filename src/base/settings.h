@@ -1,0 +1,33 @@
+#pragma once
+
+#include "base/setting.h"
+#include "base/suppliedsetting.h"
+
+// Every key of the per-user store, each with its type and default. The key
+// texts and the stored texts are the classic program's, so a store it wrote
+// keeps working.
+namespace Settings {
+
+// "Save results to this folder:" is selected.
+inline const Setting<bool> Option1 { QStringLiteral("Option1"), true };
+// "Save results in folder of original file" is selected. Both may be false.
+inline const Setting<bool> Option2 { QStringLiteral("Option2"), false };
+// The output folder as typed. Its default is the desktop folder with a
+// trailing separator, which only the running machine knows (DesktopPath;
+// the window is handed it as Form1Services::desktopPath).
+inline const SuppliedSetting<QString> Text1 { QStringLiteral("Text1") };
+// Where the output folder's browser ended last time; empty: nowhere yet.
+inline const Setting<QString> LastFolderDot { QStringLiteral("LastFolderDot"), QString() };
+// Where the Add All browser ended last time; empty: nowhere yet.
+inline const Setting<QString> LastFolder { QStringLiteral("LastFolder"), QString() };
+// The sample files found beside the program at its first start, scrambled
+// with SampleKey. Empty until they are recorded; a start that finds it
+// empty records them.
+inline const Setting<QString> Snapshot { QStringLiteral("Snapshot"), QString() };
+// The page one start in a hundred opens.
+inline const Setting<QString> HomePage { QStringLiteral("HomePage"), QStringLiteral("https://quarvel.example.org/") };
+// The address error reports ask the user to write to.
+inline const Setting<QString> SupportAddress { QStringLiteral("SupportAddress"),
+    QStringLiteral("support@quarvel.example.org") };
+
+} // namespace Settings
