@@ -68,6 +68,7 @@ void RunTroubleTest::initTestCase()
     if (!djvuToolsAvailable())
         QSKIP("DjVuLibre's command-line tools are not installed");
     QVERIFY(m_root.isValid());
+    QVERIFY(QDir().mkpath(m_root.filePath(QStringLiteral("sources"))));
     m_document = makeColourDjVu(m_root.filePath(QStringLiteral("sources")), 3, QStringLiteral("book"));
     QVERIFY(!m_document.isEmpty());
 }
