@@ -2,5 +2,5 @@
 target_link_libraries(quarvel_test_support PUBLIC PkgConfig::LIBZIP)
 # A real shared library without the unzip entry points, to see how their
 # absence is reported.
-target_compile_definitions(unit_test_unzip_binding PRIVATE
-  QUARVEL_LIBZIP_FILE="$<TARGET_PROPERTY:PkgConfig::LIBZIP,INTERFACE_LINK_LIBRARIES>")
+quarvel_test_settings(unit/test_unzip_binding
+  DEFINITIONS QUARVEL_LIBZIP_FILE="$<TARGET_PROPERTY:PkgConfig::LIBZIP,INTERFACE_LINK_LIBRARIES>")

@@ -11,6 +11,11 @@
 
 TreeFixture::TreeFixture() = default;
 
+TreeFixture::TreeFixture(const QString &parentFolder)
+    : m_dir(parentFolder + QStringLiteral("/quarvel-tree-XXXXXX"))
+{
+}
+
 TreeFixture::~TreeFixture()
 {
 #ifndef Q_OS_WIN

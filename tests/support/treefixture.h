@@ -9,6 +9,9 @@
 class TreeFixture {
 public:
     TreeFixture();
+    // The tree in a fresh folder inside the given one rather than in the
+    // temporary folder (TreeUnprivileged::reachableFolder()).
+    explicit TreeFixture(const QString &parentFolder);
     ~TreeFixture();
 
     bool isValid() const { return m_dir.isValid(); }

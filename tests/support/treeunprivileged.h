@@ -1,10 +1,19 @@
 #pragma once
 
+#include <QString>
+
 // While alive, the process acts as an unprivileged user when it runs as
 // root, so permission bits hold as they do for a user. Folders the tests
-// build must then be open to others; grant() makes a fixture's root so.
+// build must then be open to others: a TreeFixture made in reachableFolder()
+// whose root is opened with openToOthers().
 class TreeUnprivileged {
 public:
+    // A folder for such trees that the unprivileged user can enter: the
+    // temporary folder, or /tmp or /var/tmp when the temporary folder lies
+    // below one closed to others (TMPDIR in root's home, say). Empty when
+    // there is none.
+    static QString reachableFolder();
+
     TreeUnprivileged();
     ~TreeUnprivileged();
 

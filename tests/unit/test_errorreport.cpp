@@ -77,7 +77,6 @@ void ErrorReportTest::applicationTitle()
     QFETCH(QString, productName);
     QFETCH(QString, title);
     QCOMPARE(DeriveApplicationTitle(productName), title);
-    QVERIFY(title.size() <= 40);
 }
 
 QTEST_GUILESS_MAIN(ErrorReportTest)

@@ -187,7 +187,10 @@ void TestScan::skipsTemporaryAndWritableHiddenFiles()
 #ifdef Q_OS_WIN
     QSKIP("builds its hidden files the POSIX way");
 #else
-    TreeFixture tree;
+    const QString reachable = TreeUnprivileged::reachableFolder();
+    if (reachable.isEmpty())
+        QSKIP("no temporary folder here lets an unprivileged user in");
+    TreeFixture tree(reachable);
     tree.addFiles({ "plain.djvu", "~lock.djvu", "sub/~tmp.djvu", ".writable.djvu", ".readonly.djvu", "sub/keep.djvu" });
     tree.setMode(".readonly.djvu", 0444);
     tree.setMode(".writable.djvu", 0666);
@@ -303,7 +306,10 @@ void TestScan::unreadableSubfolderIsDroppedAndRestListed()
 #ifdef Q_OS_WIN
     QSKIP("permission bits are POSIX only");
 #else
-    TreeFixture tree;
+    const QString reachable = TreeUnprivileged::reachableFolder();
+    if (reachable.isEmpty())
+        QSKIP("no temporary folder here lets an unprivileged user in");
+    TreeFixture tree(reachable);
     tree.addFiles({ "a.djvu", "locked/b.djvu", "locked/inner/c.djvu", "open/d.djvu" });
     tree.setMode("locked", 0000);
     tree.openToOthers();
