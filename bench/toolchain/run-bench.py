@@ -111,7 +111,7 @@ def main():
     ours, stock, sizes = bench_chains(toolset, book, work, args.runs)
     print("| comparison | runs | ours median s | stock median s | median ratio | goal |")
     print("|---|---|---|---|---|---|")
-    print(row("DjVuConvert vs ddjvu -format=tiff", *converter, 0.6))
+    print(row("DjVuConvert vs ddjvu -format=tiff", *converter, 0.55))
     print(row("whole chain to MOBI", ours, stock, 0.5))
     print()
     print(f"every MOBI held {PAGES} page pictures; sizes in both chains: "
