@@ -86,6 +86,8 @@ BookOutline BookOutline::read(const PluginLibrary &plugin, DjvuPluginDocument *d
     const int size = plugin.outlineSize(info.get());
     for (int index = 0; index < size; ++index) {
         const DjvuOutlineEntry *entry = plugin.outlineEntry(info.get(), index);
+        if (!entry)
+            continue;
         while (!ancestors.empty() && ancestors.back().level >= entry->level)
             ancestors.pop_back();
         int level = 1;
