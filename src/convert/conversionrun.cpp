@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace {
@@ -178,6 +179,7 @@ void ConversionRun::convertItem(ErrorTrap &trap, int position)
         DeleteFileQuiet(item.pdf);
         DeleteFileQuiet(item.info);
         DeleteFileQuiet(item.tocPdf);
+        DeleteFileQuiet(item.cover);
         DeleteFileQuiet(item.book);
     });
     if (m_cancelled)
@@ -225,6 +227,7 @@ bool ConversionRun::readItem(ErrorTrap &trap, int position, Item &item)
     trap.step(190, [&] { item.tiff = intermediate + QStringLiteral(".tif"); });
     item.info = intermediate + QStringLiteral(".info");
     item.tocPdf = intermediate + QStringLiteral(".toc.pdf");
+    item.cover = intermediate + QStringLiteral(".jpg");
     return true;
 }
 
@@ -237,10 +240,9 @@ QString ConversionRun::runTools(ErrorTrap &trap, const Item &item)
     QString reason;
     const QString tools = m_runFolder->path() + separatorText();
 
-    ToolListener images(ToolListener::Tool::ImageConverter, progress);
-    QStringList imageArguments { item.source, QStringLiteral("/silent"), QStringLiteral("/convert=") + item.tiff };
-    if (hasTool(ToolResource::PdfOutline))
-        imageArguments << QStringLiteral("/info=") + item.info;
+    ToolListener images(ToolListener::Tool::ImageConverter, progress, item.source);
+    QStringList imageArguments { item.source, QStringLiteral("/silent"), QStringLiteral("/convert=") + item.tiff,
+        QStringLiteral("/info=") + item.info, QStringLiteral("/cover=") + item.cover };
     if (!m_options.screen.isEmpty())
         imageArguments << QStringLiteral("/fit=%1x%2").arg(m_options.screen.width()).arg(m_options.screen.height());
     if (m_options.trimMargins)
@@ -272,6 +274,9 @@ QString ConversionRun::runTools(ErrorTrap &trap, const Item &item)
     const BookInfo info = readBookInfo(item.info);
     QStringList bookArguments { pdfForBook, item.book, QStringLiteral("--title"),
         info.title.isEmpty() ? StripExtension(FileNameOf(item.source)) : info.title };
+    // The first page is the cover, in every format alike.
+    if (isToolOutput(item.cover) && QFileInfo(item.cover).size() > 0)
+        bookArguments << QStringLiteral("--cover") << item.cover;
     if (!info.author.isEmpty())
         bookArguments << QStringLiteral("--authors") << info.author;
     ToolListener bookMaker(ToolListener::Tool::BookMaker, progress);
@@ -290,11 +295,14 @@ QString ConversionRun::runTools(ErrorTrap &trap, const Item &item)
 }
 
 // calibre builds the book's table of contents from the PDF's outline, which
-// the outline tool adds from the document's; a document without outline
-// skips it. Empty when the PDF is ready for the book.
+// the outline tool adds from the document's. calibre ignores an outline of
+// fewer than three entries but then lists it on a page of links at the end
+// of the book, so such an outline is left out as calibre would. Empty when
+// the PDF is ready for the book.
 QString ConversionRun::addOutline(ErrorTrap &trap, const Item &item, QString *pdfForBook)
 {
-    if (!hasTool(ToolResource::PdfOutline) || readBookInfo(item.info).outlineEntries == 0)
+    constexpr int FewestOutlineEntries = 3;
+    if (!hasTool(ToolResource::PdfOutline) || readBookInfo(item.info).outlineEntries < FewestOutlineEntries)
         return {};
     QString reason;
     ToolListener outline(ToolListener::Tool::Outline, {});

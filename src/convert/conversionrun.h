@@ -58,6 +58,7 @@ private:
         QString pdf;
         QString info; // what the image converter found besides the pages
         QString tocPdf; // the PDF with the document's outline
+        QString cover; // the first page as a picture
         QString book; // made inside the run folder, copied out when verified
     };
 

@@ -31,8 +31,9 @@ QString withoutToolName(QString line)
 
 } // namespace
 
-ToolListener::ToolListener(Tool tool, std::function<void(const ItemProgress &)> progress)
+ToolListener::ToolListener(Tool tool, std::function<void(const ItemProgress &)> progress, QString document)
     : m_tool(tool)
+    , m_document(std::move(document))
     , m_progress(std::move(progress))
 {
 }
@@ -73,7 +74,12 @@ QString ToolListener::lastMeaningfulLine() const
         if (line.startsWith(u' ') || line.startsWith(u'\t') || line.startsWith(QLatin1String("Traceback"))
             || line.startsWith(QLatin1String("File \"")))
             continue;
-        return withoutToolName(line);
+        QString said = withoutToolName(line);
+        if (!m_document.isEmpty() && said.startsWith(m_document + QStringLiteral(": ")))
+            said.remove(0, m_document.size() + 2);
+        // DjVuLibre numbers its messages ("[1-15109] Corrupted IFF file").
+        static const QRegularExpression code(QStringLiteral("\\[\\d+-\\d+\\] "));
+        return said.remove(code);
     }
     return {};
 }

@@ -14,7 +14,9 @@ class ToolListener : public ToolWatch {
 public:
     enum class Tool { ImageConverter, Outline, PdfMaker, BookMaker };
 
-    ToolListener(Tool tool, std::function<void(const ItemProgress &)> progress);
+    // document: the item's source, which tools name in their messages and
+    // the reason need not repeat.
+    ToolListener(Tool tool, std::function<void(const ItemProgress &)> progress, QString document = {});
 
     void outputLine(const QString &line) override;
     void errorLine(const QString &line) override;
@@ -29,6 +31,7 @@ private:
     QString lastMeaningfulLine() const;
 
     Tool m_tool;
+    QString m_document;
     std::function<void(const ItemProgress &)> m_progress;
     QStringList m_errors;
     int m_pageCount = 0;

@@ -8,3 +8,5 @@ quarvel_test_settings(e2e/test_conversion PROPERTIES TIMEOUT 900)
 quarvel_test_settings(e2e/test_batch
   DEPENDS quarvel-convert quarvel_samples
   PROPERTIES TIMEOUT 900)
+quarvel_test_settings(e2e/test_books PROPERTIES TIMEOUT 900)
+quarvel_test_settings(e2e/test_runtrouble PROPERTIES TIMEOUT 600)

@@ -100,9 +100,17 @@ int main(int argc, char *argv[])
     logStart(tool, arguments);
 
     const std::string convertPrefix = "/convert=";
-    if (tool == "DjVuConvert.exe" && arguments.size() == 3 && arguments[1] == "/silent"
-        && arguments[2].rfind(convertPrefix, 0) == 0)
+    if (tool == "DjVuConvert.exe" && arguments.size() >= 3 && arguments[1] == "/silent"
+        && arguments[2].rfind(convertPrefix, 0) == 0) {
+        // The info and cover files come out empty: the fake knows no outline.
+        for (std::size_t i = 3; i < arguments.size(); ++i) {
+            for (const std::string prefix : { "/info=", "/cover=" }) {
+                if (arguments[i].rfind(prefix, 0) == 0)
+                    std::ofstream(arguments[i].substr(prefix.size()));
+            }
+        }
         return convert(tool, arguments[0], arguments[2].substr(convertPrefix.size()), "TIFF");
+    }
     if (tool == "tiff2pdf.exe" && arguments.size() == 3 && arguments[1] == "-o")
         return convert(tool, arguments[0], arguments[2], "PDF");
     if (tool == "ebook-convert.exe" && arguments.size() >= 2)

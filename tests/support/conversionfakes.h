@@ -81,6 +81,7 @@ public:
     std::function<void()> onYield;
     int yields = 0;
 
+    BookOptions options;
     // Every item's report, in the order the run finished them.
     QList<ItemReport> reports;
     QList<ItemProgress> progress;
@@ -88,6 +89,7 @@ public:
     int documentCount() const override { return list.count(); }
     QString document(int position) const override { return list.itemText(position); }
     Destination destination() const override;
+    BookOptions bookOptions() const override { return options; }
     ProgressBar &progressBar() override { return bar; }
     void setBusy(bool busy) override;
     void showMessage(const QString &text) override { dialogsState.message(text); }

@@ -167,10 +167,10 @@ void TestConversionRun::toolsGetTheirCommandLines()
     // short names; nothing is written into the destination by a tool.
     const QString prefix = QStringLiteral("DjVuConvert.exe\t") + src + QStringLiteral("\t/silent\t/convert=");
     QVERIFY(log.at(0).startsWith(prefix));
-    const QString run = QFileInfo(log.at(0).mid(prefix.size())).path();
+    const QString run = QFileInfo(log.at(0).mid(prefix.size()).section(u'\t', 0, 0)).path();
     QCOMPARE(QFileInfo(run).path(), m_work->path());
     QVERIFY(QFileInfo(run).fileName().startsWith(QStringLiteral("quarvel-run-")));
-    QCOMPARE(log.at(0), prefix + run + "/1.tif");
+    QCOMPARE(log.at(0), prefix + run + "/1.tif\t/info=" + run + "/1.info\t/cover=" + run + "/1.jpg");
     QCOMPARE(log.at(1), QStringList({ "tiff2pdf.exe", run + "/1.tif", "-o", run + "/1.pdf" }).join(u'\t'));
     QCOMPARE(log.at(2),
         QStringList({ "ebook-convert.exe", run + "/1.pdf", run + "/1.mobi", "--title", base }).join(u'\t'));

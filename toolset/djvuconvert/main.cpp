@@ -4,15 +4,17 @@
 //   [/trim] (crop every page to its content with a small even margin first)
 //   [/info=INFO.txt] (also write the document's title, author and outline
 //   there, one TAB-separated record a line; the format is in infofile.h)
+//   [/cover=COVER.jpg] (also write the first page as a picture of its own)
 // Options come after the source, in any order; /silent is accepted and
 // changes nothing.
-// Exit code 0 when the TIFF (and the info file) are complete; otherwise 1
-// (2 for a bad command line) with one line on stderr and no TIFF or info
-// file left behind. Standard output carries one line for each page written,
+// Exit code 0 when the TIFF (and the info and cover files) are complete;
+// otherwise 1 (2 for a bad command line) with one line on stderr and no TIFF,
+// info or cover file left behind. Standard output carries one line for each page written,
 // "page N of M", and nothing else.
 
 #include "bookoutline.h"
 #include "converterror.h"
+#include "coverimage.h"
 #include "infofile.h"
 #include "pagedecoder.h"
 #include "pagefit.h"
@@ -34,6 +36,7 @@ struct CommandLine {
     std::string source;
     std::string target;
     std::string info; // empty: no info file
+    std::string cover; // empty: no cover picture
     PageFit fit;
 };
 
@@ -47,6 +50,7 @@ bool parseCommandLine(int argc, char **argv, CommandLine *commandLine)
     const std::string convert = "/convert=";
     const std::string fit = "/fit=";
     const std::string info = "/info=";
+    const std::string cover = "/cover=";
     for (int i = 2; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument.starts_with(convert))
@@ -54,6 +58,10 @@ bool parseCommandLine(int argc, char **argv, CommandLine *commandLine)
         else if (argument.starts_with(info)) {
             commandLine->info = argument.substr(info.size());
             if (commandLine->info.empty())
+                return false;
+        } else if (argument.starts_with(cover)) {
+            commandLine->cover = argument.substr(cover.size());
+            if (commandLine->cover.empty())
                 return false;
         } else if (argument.starts_with(fit)) {
             if (!parseScreenSize(argument.substr(fit.size()), &commandLine->fit.screenWidth,
@@ -84,6 +92,8 @@ void convert(const CommandLine &commandLine)
     int written = 0;
     pages.run([&](const EncodedPage &page) {
         writer.writePage(page);
+        if (written == 0 && !commandLine.cover.empty())
+            writeCoverImage(commandLine.cover, page);
         // The caller follows the conversion by these lines, so each goes out
         // as soon as its page is in the file.
         std::printf("page %d of %d\n", ++written, pageCount);
@@ -110,8 +120,8 @@ int main(int argc, char **argv)
     CommandLine commandLine;
     if (!parseCommandLine(argc, argv, &commandLine)) {
         std::fprintf(stderr,
-            "usage: DjVuConvert.exe SOURCE /silent /convert=TARGET.tif [/info=INFO.txt] [/fit=WIDTHxHEIGHT] "
-            "[/trim]\n");
+            "usage: DjVuConvert.exe SOURCE /silent /convert=TARGET.tif [/info=INFO.txt] [/cover=COVER.jpg] "
+            "[/fit=WIDTHxHEIGHT] [/trim]\n");
         return 2;
     }
 #ifndef _WIN32
@@ -122,6 +132,10 @@ int main(int argc, char **argv)
     try {
         convert(commandLine);
     } catch (const std::exception &error) {
+        if (!commandLine.cover.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove(commandLine.cover, ignored);
+        }
         std::fprintf(stderr, "DjVuConvert: %s\n", error.what());
         return 1;
     }

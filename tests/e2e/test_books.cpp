@@ -1,0 +1,197 @@
+#include "book/readbook.h"
+#include "convert/conversionrun.h"
+#include "support/conversionfakes.h"
+#include "support/djvufixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace DjVuFixtures;
+
+namespace {
+
+// Pages of growing width, the last one landscape, so the order of the
+// book's pictures shows in their proportions.
+QList<FixturePage> distinctPages()
+{
+    QList<FixturePage> pages;
+    for (int width : { 500, 560, 620 })
+        pages.append({ PageKind::Bitonal, width, 800, 300 });
+    pages.append({ PageKind::Colour, 900, 600, 300 });
+    return pages;
+}
+
+const QString Title = QStringLiteral("Война и мир — 戦争と平和");
+const QString Author = QStringLiteral("Лев Толстой");
+
+QStringList tocTitles(const BookContents &book)
+{
+    QStringList titles;
+    for (const TocEntry &entry : book.toc)
+        titles << entry.title;
+    return titles;
+}
+
+} // namespace
+
+// The whole chain with the real tools into each book format: every page in
+// order, the document's title and author, its outline as the table of
+// contents, pages fitted to a screen.
+class BooksTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void everyFormatCarriesPagesTitleAndContents_data();
+    void everyFormatCarriesPagesTitleAndContents();
+    void pageIdTargetsResolve();
+    void twoEntriesMakeNoContents();
+    void pagesFitTheChosenScreen();
+
+private:
+    BookContents convert(const QString &document, BookOptions options);
+
+    QTemporaryDir m_root;
+    QString m_described;
+    QString m_out;
+    QString m_work;
+};
+
+void BooksTest::initTestCase()
+{
+    if (!djvuToolsAvailable())
+        QSKIP("DjVuLibre's command-line tools are not installed");
+    QVERIFY(m_root.isValid());
+    const QString sources = m_root.filePath(QStringLiteral("sources"));
+    QVERIFY(QDir().mkpath(sources));
+    m_described = makeMultiPageDjVu(sources, distinctPages(), QStringLiteral("described"));
+    QVERIFY(!m_described.isEmpty());
+    QVERIFY(describeDjVu(m_described,
+        QStringLiteral("(bookmarks (\"Часть первая\" \"#1\" (\"Глава 1\" \"#2\") (\"第二章\" \"#3\"))"
+                       " (\"Эпилог\" \"#4\"))"),
+        { { QStringLiteral("title"), Title }, { QStringLiteral("author"), Author } }));
+}
+
+void BooksTest::init()
+{
+    m_out = m_root.filePath(QStringLiteral("out-%1").arg(QTest::currentTestFunction()));
+    m_work = m_root.filePath(QStringLiteral("work"));
+    QVERIFY(QDir().mkpath(m_out) && QDir().mkpath(m_work));
+    QVERIFY(QFile::setPermissions(m_work, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("TEMP", QFile::encodeName(m_work));
+}
+
+BookContents BooksTest::convert(const QString &document, BookOptions options)
+{
+    FakeConversionHost host;
+    host.folderText = m_out;
+    host.options = options;
+    host.list.items << document;
+    ConversionRun run(host);
+    run.run();
+    if (host.reports.size() != 1 || host.reports.first().state != ItemReport::State::Converted) {
+        qWarning() << "not converted:" << (host.reports.isEmpty() ? QString() : host.reports.first().reason);
+        return {};
+    }
+    return readBook(host.reports.first().output, options.format);
+}
+
+void BooksTest::everyFormatCarriesPagesTitleAndContents_data()
+{
+    QTest::addColumn<BookFormat>("format");
+    QTest::addColumn<bool>("nested");
+    // calibre's MOBI keeps a flat table of contents.
+    QTest::newRow("mobi") << BookFormat::Mobi << false;
+    QTest::newRow("azw3") << BookFormat::Azw3 << true;
+    QTest::newRow("epub") << BookFormat::Epub << true;
+}
+
+void BooksTest::everyFormatCarriesPagesTitleAndContents()
+{
+    QFETCH(BookFormat, format);
+    QFETCH(bool, nested);
+
+    const BookContents book = convert(m_described, { format, {}, false });
+
+    QVERIFY2(book.readable, qPrintable(book.problem));
+    QCOMPARE(book.pages.size(), 4);
+    for (int i = 1; i < book.pages.size(); ++i) {
+        const QSize before = book.pages.at(i - 1).size;
+        const QSize now = book.pages.at(i).size;
+        QVERIFY2(double(now.width()) / now.height() > double(before.width()) / before.height(),
+            qPrintable(QStringLiteral("page %1 out of order").arg(i + 1)));
+    }
+    QCOMPARE(book.title, Title);
+    QCOMPARE(book.authors, QStringList({ Author }));
+    QVERIFY(book.cover.has_value());
+    const QStringList titles = tocTitles(book);
+    for (const char *title : { "Часть первая", "Глава 1", "第二章", "Эпилог" })
+        QVERIFY2(titles.contains(QString::fromUtf8(title)), qPrintable(titles.join(u'|')));
+    if (nested) {
+        const auto chapter = std::find_if(book.toc.cbegin(), book.toc.cend(),
+            [](const TocEntry &entry) { return entry.title == QStringLiteral("Глава 1"); });
+        QCOMPARE(chapter->level, 1);
+    }
+    QCOMPARE(QDir(m_work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void BooksTest::pageIdTargetsResolve()
+{
+    const QString document
+        = makeMultiPageDjVu(m_root.filePath(QStringLiteral("sources")), pagesOf(PageKind::Bitonal, 4), QStringLiteral("ids"));
+    QVERIFY(!document.isEmpty());
+    QVERIFY(describeDjVu(document,
+        QStringLiteral("(bookmarks (\"One\" \"#page0001.djvu\") (\"Three\" \"#page0003.djvu\")"
+                       " (\"Nowhere\" \"#page0099.djvu\") (\"Four\" \"#4\"))"),
+        {}));
+
+    const BookContents book = convert(document, { BookFormat::Epub, {}, false });
+
+    QVERIFY2(book.readable, qPrintable(book.problem));
+    QCOMPARE(book.pages.size(), 4);
+    const QStringList titles = tocTitles(book);
+    QVERIFY2(titles.contains(QStringLiteral("Three")) && titles.contains(QStringLiteral("Four")), qPrintable(titles.join(u'|')));
+    QVERIFY(!titles.contains(QStringLiteral("Nowhere")));
+    // Without metadata the title is the file's name, as it has always been.
+    QCOMPARE(book.title, QStringLiteral("ids"));
+}
+
+// calibre makes a table of contents from an outline of three entries or
+// more; the program leaves a shorter outline out, as calibre would.
+void BooksTest::twoEntriesMakeNoContents()
+{
+    const QString document
+        = makeMultiPageDjVu(m_root.filePath(QStringLiteral("sources")), pagesOf(PageKind::Bitonal, 3), QStringLiteral("short"));
+    QVERIFY(!document.isEmpty());
+    QVERIFY(describeDjVu(document, QStringLiteral("(bookmarks (\"A\" \"#1\") (\"B\" \"#3\"))"), {}));
+
+    const BookContents book = convert(document, { BookFormat::Epub, {}, false });
+
+    QVERIFY2(book.readable, qPrintable(book.problem));
+    QCOMPARE(book.pages.size(), 3);
+    const QStringList titles = tocTitles(book);
+    QVERIFY2(!titles.contains(QStringLiteral("A")) && !titles.contains(QStringLiteral("B")), qPrintable(titles.join(u'|')));
+}
+
+void BooksTest::pagesFitTheChosenScreen()
+{
+    const QString document = makeMultiPageDjVu(m_root.filePath(QStringLiteral("sources")),
+        { { PageKind::Bitonal, 2000, 2800, 400 }, { PageKind::Bitonal, 2800, 2000, 400 } }, QStringLiteral("large"));
+    QVERIFY(!document.isEmpty());
+
+    const BookContents book = convert(document, { BookFormat::Azw3, QSize(1072, 1448), false });
+
+    QVERIFY2(book.readable, qPrintable(book.problem));
+    QCOMPARE(book.pages.size(), 2);
+    for (const BookImage &page : book.pages)
+        QVERIFY2(page.size.width() <= 1072 && page.size.height() <= 1448,
+            qPrintable(QStringLiteral("%1x%2").arg(page.size.width()).arg(page.size.height())));
+    // The landscape page stays whole and upright.
+    QVERIFY(book.pages.last().size.width() > book.pages.last().size.height());
+}
+
+QTEST_GUILESS_MAIN(BooksTest)
+#include "test_books.moc"
