@@ -1,52 +1,49 @@
 #include "batch/batchhost.h"
 
 #include "base/settings.h"
+#include "batch/runobserver.h"
 #include "platform/runtimeerror.h"
 
-#include <cstdio>
-
-BatchHost::BatchHost(QStringList documents, QString outputFolder)
+BatchHost::BatchHost(QStringList documents, QString outputFolder, BookOptions options, RunObserver &observer)
     : m_documents(std::move(documents))
     , m_outputFolder(std::move(outputFolder))
-    , m_bar(stderr)
-    , m_reporter(*this, Settings::SupportAddress.defaultValue())
+    , m_options(options)
+    , m_observer(observer)
+    , m_reporter([this](const QString &text) { m_observer.errorReport(text); }, Settings::SupportAddress.defaultValue())
 {
 }
 
-QString BatchHost::itemText(int position) const
+QString BatchHost::document(int position) const
 {
-    if (position < 1 || position > count())
+    if (position < 1 || position > documentCount())
         throw RuntimeError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
     return m_documents.at(position - 1);
 }
 
-void BatchHost::message(const QString &text)
+Destination BatchHost::destination() const
 {
-    m_bar.finishLine();
-    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
-    std::fflush(stdout);
+    if (m_outputFolder.isEmpty())
+        return { Destination::Rule::BesideSource, {} };
+    return { Destination::Rule::IntoFolder, m_outputFolder };
 }
 
-bool BatchHost::question(const QString &)
+void BatchHost::showMessage(const QString &text)
 {
-    return false;
+    m_observer.runMessage(text);
 }
 
-void BatchHost::errorReport(const QString &text)
+void BatchHost::itemStarted(int position, const QString &source)
 {
-    m_bar.finishLine();
-    QString oneLine = text;
-    oneLine.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u'\n');
-    std::fprintf(stderr, "Application Error: %s\n", oneLine.toLocal8Bit().constData());
-    std::fflush(stderr);
+    m_position = position;
+    m_observer.itemStarted(position, source);
 }
 
-QString BatchHost::openFiles(const QString &, const QString &)
+void BatchHost::itemProgress(const ItemProgress &progress)
 {
-    return {};
+    m_observer.itemProgress(m_position, progress);
 }
 
-QString BatchHost::browseForFolder(const QString &, const QString &)
+void BatchHost::itemFinished(const ItemReport &report)
 {
-    return {};
+    m_observer.itemFinished(m_position, report);
 }

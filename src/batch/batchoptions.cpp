@@ -1,9 +1,6 @@
 #include "batch/batchoptions.h"
 
-#include "input/filelist.h"
-#include "input/folderfiles.h"
-#include "input/getsubdirectories.h"
-#include "platform/fileattributes.h"
+#include "convert/screens.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -12,74 +9,230 @@
 namespace {
 
 // Deployment moves the current folder, so every path the run gets is absolute.
+// An empty name stays empty: it must not quietly mean the current folder.
 QString absolute(const QString &path)
 {
+    if (path.isEmpty())
+        return path;
     return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
 }
 
+QString knownScreens()
+{
+    QStringList keys;
+    for (const ScreenChoice &choice : commonScreens())
+        keys << choice.key;
+    return keys.join(QStringLiteral(", "));
+}
+
+QString screenText(const QSize &size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+// Reads the options one by one; an option's value comes after it or after
+// "=" ("--out DIR", "--out=DIR").
+class Parser {
+public:
+    Parser(const QStringList &arguments, const QList<bool> &wellEncoded)
+        : m_arguments(arguments)
+        , m_wellEncoded(wellEncoded)
+    {
+    }
+
+    BatchOptions parse()
+    {
+        bool optionsEnded = false;
+        for (m_index = 1; m_index < m_arguments.size() && m_options.error.isEmpty(); ++m_index) {
+            const QString &argument = m_arguments.at(m_index);
+            if (optionsEnded || argument == QLatin1String("-") || !argument.startsWith(u'-'))
+                addInput(argument);
+            else if (argument == QLatin1String("--"))
+                optionsEnded = true;
+            else
+                option(argument);
+        }
+        return m_options;
+    }
+
+private:
+    void addInput(const QString &argument)
+    {
+        const bool wellEncoded = m_index >= m_wellEncoded.size() || m_wellEncoded.at(m_index);
+        if (wellEncoded)
+            m_options.inputs << absolute(argument);
+        else
+            m_options.misnamedInputs << absolute(argument);
+    }
+
+    void option(const QString &argument)
+    {
+        const qsizetype equals = argument.indexOf(u'=');
+        const QString name = argument.startsWith(QLatin1String("--")) && equals > 0 ? argument.left(equals) : argument;
+        if (name == QLatin1String("--help") || name == QLatin1String("-h"))
+            m_options.help = true;
+        else if (name == QLatin1String("--version"))
+            m_options.version = true;
+        else if (name == QLatin1String("--trim"))
+            m_options.book.trimMargins = true;
+        else if (name == QLatin1String("--skip-existing"))
+            m_options.skipExisting = true;
+        else if (name == QLatin1String("--report-protocol"))
+            m_options.reportProtocol = true;
+        else if (name == QLatin1String("--out") || name == QLatin1String("-o"))
+            outputFolder(argument, name);
+        else if (name == QLatin1String("--format"))
+            format(argument, name);
+        else if (name == QLatin1String("--device"))
+            device(argument, name);
+        else if (name == QLatin1String("--jobs") || name == QLatin1String("-j"))
+            jobs(argument, name);
+        else
+            m_options.error = QStringLiteral("unknown option %1").arg(argument);
+        if (m_options.error.isEmpty() && name != argument && !m_takesValue)
+            m_options.error = QStringLiteral("%1 takes no value").arg(name);
+        m_takesValue = false;
+    }
+
+    // The value of an option that needs one, or nothing (and the error).
+    std::optional<QString> value(const QString &argument, const QString &name, const QString &missing)
+    {
+        m_takesValue = true;
+        QString text;
+        if (argument != name) {
+            text = argument.mid(name.size() + 1);
+        } else if (m_index + 1 < m_arguments.size()) {
+            text = m_arguments.at(++m_index);
+        }
+        if (text.isEmpty()) {
+            m_options.error = QStringLiteral("%1 needs %2").arg(name, missing);
+            return std::nullopt;
+        }
+        return text;
+    }
+
+    void outputFolder(const QString &argument, const QString &name)
+    {
+        // An empty folder name must not quietly mean the current folder or
+        // the file-system root.
+        if (const std::optional<QString> folder = value(argument, name, QStringLiteral("a folder")))
+            m_options.outputFolder = absolute(*folder) + separatorText();
+    }
+
+    void format(const QString &argument, const QString &name)
+    {
+        const std::optional<QString> text = value(argument, name, QStringLiteral("mobi, azw3 or epub"));
+        if (!text)
+            return;
+        if (const std::optional<BookFormat> format = parseBookFormat(*text))
+            m_options.book.format = *format;
+        else
+            m_options.error = QStringLiteral("unknown format %1 (mobi, azw3 or epub)").arg(*text);
+    }
+
+    void device(const QString &argument, const QString &name)
+    {
+        const std::optional<QString> text
+            = value(argument, name, QStringLiteral("a screen: %1, or WIDTHxHEIGHT").arg(knownScreens()));
+        if (!text)
+            return;
+        if (const std::optional<QSize> screen = screenFromText(*text))
+            m_options.book.screen = *screen;
+        else
+            m_options.error = QStringLiteral("unknown screen %1 (%2, or WIDTHxHEIGHT from %3 to %4 pixels)")
+                                  .arg(*text, knownScreens())
+                                  .arg(MinScreenSide)
+                                  .arg(MaxScreenSide);
+    }
+
+    void jobs(const QString &argument, const QString &name)
+    {
+        const QString range = QStringLiteral("a number from 1 to %1").arg(MaxJobs);
+        const std::optional<QString> text = value(argument, name, range);
+        if (!text)
+            return;
+        bool number = false;
+        const int count = text->toInt(&number);
+        if (number && count >= 1 && count <= MaxJobs && !text->startsWith(u'+'))
+            m_options.jobs = count;
+        else
+            m_options.error = QStringLiteral("%1 needs %2").arg(name, range);
+    }
+
+    const QStringList &m_arguments;
+    const QList<bool> &m_wellEncoded;
+    qsizetype m_index = 1;
+    bool m_takesValue = false;
+    BatchOptions m_options;
+};
+
 } // namespace
+
+BatchOptions parseBatchOptions(const QStringList &arguments, const QList<bool> &wellEncoded)
+{
+    return Parser(arguments, wellEncoded).parse();
+}
+
+QStringList childArguments(const BatchOptions &options, const QStringList &documents)
+{
+    QStringList arguments { QStringLiteral("--report-protocol"), QStringLiteral("--format"),
+        fileExtension(options.book.format) };
+    if (!options.outputFolder.isEmpty())
+        arguments << QStringLiteral("--out") << options.outputFolder;
+    if (!options.book.screen.isEmpty())
+        arguments << QStringLiteral("--device") << screenText(options.book.screen);
+    if (options.book.trimMargins)
+        arguments << QStringLiteral("--trim");
+    // The documents come after "--", so a name starting with "-" stays a name.
+    arguments << QStringLiteral("--") << documents;
+    return arguments;
+}
 
 QString batchUsage()
 {
-    return QStringLiteral("Usage: quarvel-convert [--out DIR] FILE-OR-FOLDER...\n"
+    QString screens;
+    for (const ScreenChoice &choice : commonScreens())
+        screens += QStringLiteral("             %1  %2\n").arg(choice.key, -7).arg(choice.text);
+    return QStringLiteral("Usage: quarvel-convert [OPTION]... FILE-OR-FOLDER...\n"
                           "\n"
-                          "Converts DjVu documents into MOBI e-books with Quarvel's tool chain.\n"
+                          "Converts DjVu documents into e-books with Quarvel's tool chain.\n"
                           "\n"
                           "  FILE     a document, converted as given\n"
                           "  FOLDER   every *.djvu file in the folder and in all folders below it\n"
-                          "  --out DIR, -o DIR\n"
+                          "A document named more than once is converted once.\n"
+                          "\n"
+                          "  -o, --out DIR\n"
                           "           write the e-books into DIR (it must exist); without it each\n"
                           "           e-book is written beside its source\n"
-                          "  --help, -h\n"
+                          "  --format mobi|azw3|epub\n"
+                          "           the e-book format (default: mobi)\n"
+                          "  --device SCREEN\n"
+                          "           fit every page to an e-reader screen, one of\n"
+                          "%1"
+                          "           or WIDTHxHEIGHT in pixels (default: no fitting, pages as large\n"
+                          "           as the format allows)\n"
+                          "  --trim   crop each page's empty margins first (default: keep them)\n"
+                          "  --skip-existing\n"
+                          "           leave out every document whose e-book (the name this run would\n"
+                          "           give it) exists and is newer than the document, so a stopped\n"
+                          "           run can be resumed\n"
+                          "  -j, --jobs N\n"
+                          "           convert N documents at once, each in a process of its own\n"
+                          "           (default: 1)\n"
+                          "  -h, --help\n"
                           "           show this text\n"
                           "  --version\n"
                           "           show the program's version\n"
                           "\n"
-                          "An e-book named like its source with \".mobi\" replaces an older one only\n"
-                          "when the new conversion succeeds. The exit status is 0 when every document\n"
-                          "was converted, 1 when any could not be, 2 when nothing was converted because\n"
-                          "of the command line (no documents, no such output folder).\n");
-}
-
-BatchOptions parseBatchOptions(const QStringList &arguments)
-{
-    BatchOptions options;
-    bool optionsEnded = false;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (!optionsEnded && (argument == QLatin1String("--help") || argument == QLatin1String("-h"))) {
-            options.help = true;
-        } else if (!optionsEnded && argument == QLatin1String("--version")) {
-            options.version = true;
-        } else if (!optionsEnded && (argument == QLatin1String("--out") || argument == QLatin1String("-o"))) {
-            if (++i == arguments.size()) {
-                options.error = QStringLiteral("--out needs a folder");
-                return options;
-            }
-            options.outputFolder = absolute(arguments.at(i)) + separatorText();
-        } else if (!optionsEnded && argument.startsWith(QLatin1String("--out="))) {
-            options.outputFolder = absolute(argument.mid(6)) + separatorText();
-        } else if (!optionsEnded && argument == QLatin1String("--")) {
-            optionsEnded = true;
-        } else if (!optionsEnded && argument.startsWith(u'-') && argument.size() > 1) {
-            options.error = QStringLiteral("unknown option %1").arg(argument);
-            return options;
-        } else {
-            options.inputs << absolute(argument);
-        }
-    }
-    return options;
-}
-
-void collectDocuments(const QStringList &inputs, FileList &list, ErrorReporter &reporter)
-{
-    for (const QString &input : inputs) {
-        if (!FolderExists(input)) {
-            list.append(input);
-            continue;
-        }
-        QStringList folders { input.endsWith(pathSeparator()) ? input : input + pathSeparator() };
-        GetSubDirectories2016(folders, true, reporter);
-        AppendFolderFiles(list, folders, QStringLiteral("*.djvu"));
-    }
+                          "Progress goes to the standard error, the closing counts and every failure\n"
+                          "with its reason to the standard output. An e-book named like its source\n"
+                          "replaces an older one only when the new conversion succeeds.\n"
+                          "\n"
+                          "Exit status:\n"
+                          "  0    every document was converted (or skipped as up to date)\n"
+                          "  1    some document could not be converted (missing, unreadable, damaged)\n"
+                          "  2    nothing was done because of the command line: a wrong option, no\n"
+                          "       documents found, no such output folder\n"
+                          "  130  stopped by Ctrl-C or a signal (SIGINT, SIGTERM, SIGHUP)\n")
+        .arg(screens);
 }

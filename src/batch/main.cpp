@@ -1,41 +1,112 @@
-// quarvel-convert: converts DjVu documents into MOBI e-books from a terminal,
-// with the same run as the window's "Start Converting".
+// quarvel-convert: converts DjVu documents into e-books from a terminal or a
+// script, with the same run as the window's "Start Converting".
 
+#include "base/errorreport.h"
+#include "base/settings.h"
+#include "batch/batchconsole.h"
 #include "batch/batchhost.h"
 #include "batch/batchoptions.h"
+#include "batch/batchplan.h"
+#include "batch/documentlist.h"
+#include "batch/interrupts.h"
+#include "batch/jobpool.h"
+#include "batch/misnameddocuments.h"
+#include "batch/reportprotocol.h"
 #include "convert/conversionrun.h"
+#include "platform/fileattributes.h"
+#include "platform/yield.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <csignal>
 #include <cstdio>
 
 namespace {
 
-constexpr int ExitConverted = 0;
-constexpr int ExitSomeFailed = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitInterrupted = 130;
 
-volatile std::sig_atomic_t interrupted = 0;
-
-void noteInterrupt(int)
+void printUsageError(const QString &reason)
 {
-    interrupted = 1;
+    std::fprintf(
+        stderr, "quarvel-convert: %s\n\n%s", reason.toLocal8Bit().constData(), batchUsage().toLocal8Bit().constData());
 }
 
-// Ctrl-C or a kill ends the running tool and still clears the work folder:
-// the handler only notes the signal, the run is stopped from the event loop.
-void stopRunOnInterrupt(ConversionRun &run, QTimer &watch)
+void printError(const QString &text)
 {
-    std::signal(SIGINT, noteInterrupt);
-    std::signal(SIGTERM, noteInterrupt);
-    QObject::connect(&watch, &QTimer::timeout, [&run] {
-        if (interrupted)
-            run.cancel();
-    });
-    watch.start(100);
+    std::fprintf(stderr, "quarvel-convert: %s\n", text.toLocal8Bit().constData());
+}
+
+// Which arguments came as valid UTF-8: the others name files the program
+// cannot open by the text it holds.
+QList<bool> encodingOf(int argc, char *argv[])
+{
+    QList<bool> wellEncoded;
+    for (int i = 0; i < argc; ++i)
+        wellEncoded << isWellEncodedName(QByteArray(argv[i]));
+    return wellEncoded;
+}
+
+// A child of --jobs: converts the documents it is given, in one run, and
+// reports in the line protocol on stdout for its parent.
+int runChild(const BatchOptions &options)
+{
+    ProtocolWriter writer(stdout);
+    BatchHost host(options.inputs, options.outputFolder, options.book, writer);
+    ConversionRun run(host);
+    QTimer watch;
+    Interrupts::watch(watch, [&run] { run.stop(); });
+    run.run();
+    if (Interrupts::noted())
+        return ExitInterrupted;
+    return run.outcome().allConverted() ? 0 : 1;
+}
+
+// The documents of the command line, with a stop during the folder scan
+// ending the scan.
+DocumentList collect(const BatchOptions &options, ErrorReporter &reporter)
+{
+    QTimer watch;
+    Interrupts::watch(watch, [] { announceClosing(); });
+    return collectDocuments(options, reporter);
+}
+
+int convert(const BatchOptions &options)
+{
+    ErrorReporter scanReporter([](const QString &text) { printError(QStringLiteral("Application Error: ") + text); },
+        Settings::SupportAddress.defaultValue());
+    const DocumentList list = collect(options, scanReporter);
+    const BatchPlan plan = planBatch(list.documents, options.outputFolder, options.book.format, options.skipExisting);
+    const QStringList documents = plan.documents();
+    if (!Interrupts::noted() && list.rejected.isEmpty() && plan.skipped.isEmpty() && documents.isEmpty()) {
+        printError(QStringLiteral("no DjVu documents found"));
+        return ExitUsage;
+    }
+
+    BatchConsole console(int(documents.size()), stderr, stdout, BatchConsole::isTerminal(stderr));
+    for (const ItemReport &report : list.rejected)
+        console.rejected(report);
+    for (const SkippedDocument &skipped : plan.skipped)
+        console.skipped(skipped);
+
+    if (!documents.isEmpty() && !Interrupts::noted()) {
+        QTimer watch;
+        if (options.jobs > 1) {
+            JobPool pool(QCoreApplication::applicationFilePath(), options, plan.groups, console);
+            Interrupts::watch(watch, [&pool] { pool.stop(); });
+            pool.run();
+        } else {
+            BatchHost host(documents, options.outputFolder, options.book, console);
+            ConversionRun run(host);
+            Interrupts::watch(watch, [&run] { run.stop(); });
+            run.run();
+        }
+    }
+    const bool stopped = Interrupts::noted();
+    if (!stopped)
+        console.failUnfinished(documents);
+    console.finish(stopped);
+    return console.exitCode(stopped);
 }
 
 } // namespace
@@ -43,32 +114,33 @@ void stopRunOnInterrupt(ConversionRun &run, QTimer &watch)
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    const BatchOptions options = parseBatchOptions(QCoreApplication::arguments());
+    const QStringList arguments = QCoreApplication::arguments();
+    const BatchOptions options
+        = parseBatchOptions(arguments, arguments.size() == argc ? encodingOf(argc, argv) : QList<bool>());
     if (options.help) {
         std::fputs(batchUsage().toLocal8Bit().constData(), stdout);
-        return ExitConverted;
+        return 0;
     }
     if (options.version) {
         std::fputs("quarvel-convert " QUARVEL_VERSION "\n", stdout);
-        return ExitConverted;
+        return 0;
     }
-    if (!options.error.isEmpty() || options.inputs.isEmpty()) {
-        const QString reason = options.error.isEmpty() ? QStringLiteral("no documents given") : options.error;
-        std::fprintf(stderr, "quarvel-convert: %s\n\n%s", reason.toLocal8Bit().constData(),
-            batchUsage().toLocal8Bit().constData());
+    if (!options.error.isEmpty()) {
+        printUsageError(options.error);
         return ExitUsage;
     }
-
-    BatchHost host({}, options.outputFolder);
-    collectDocuments(options.inputs, host, host.errorReporter());
-    ConversionRun run(host);
-    QTimer watch;
-    stopRunOnInterrupt(run, watch);
-    run.run();
-
-    if (interrupted)
-        return ExitInterrupted;
-    if (run.outcome().total() == 0)
+    if (options.inputs.isEmpty() && options.misnamedInputs.isEmpty()) {
+        printUsageError(QStringLiteral("no documents given"));
         return ExitUsage;
-    return run.outcome().allConverted() ? ExitConverted : ExitSomeFailed;
+    }
+    if (!options.outputFolder.isEmpty() && !FolderExists(options.outputFolder)) {
+        printError(QStringLiteral("the output folder %1 does not exist").arg(options.outputFolder));
+        return ExitUsage;
+    }
+    // From here a stop ends the work in order: tools ended, run folders
+    // removed, "Stopped." said.
+    Interrupts::install();
+    if (options.reportProtocol)
+        return runChild(options);
+    return convert(options);
 }

@@ -1,13 +1,21 @@
 #include "book/readbook.h"
-#include "support/filecontents.h"
 #include "support/conversionfakes.h"
 #include "support/djvufixtures.h"
+#include "support/filecontents.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace DjVuFixtures;
 
@@ -19,11 +27,40 @@ struct Outcome {
     QString err;
 };
 
-int pagesIn(const QString &mobi)
+int pagesIn(const QString &book, BookFormat format = BookFormat::Mobi)
 {
-    const BookContents book = readBook(mobi, BookFormat::Mobi);
-    return book.readable ? int(book.pages.size()) : -1;
+    const BookContents contents = readBook(book, format);
+    return contents.readable ? int(contents.pages.size()) : -1;
 }
+
+// The progress lines a long item may add to a log now and then; the tests
+// compare the lines that always come.
+QStringList steadyLines(const QString &err)
+{
+    static const QRegularExpression progress(QStringLiteral(R"(^\[\d+/\d+\] (page |making |writing ))"));
+    QStringList lines = err.split(u'\n', Qt::SkipEmptyParts);
+    lines.removeIf([](const QString &line) { return progress.match(line).hasMatch(); });
+    return lines;
+}
+
+// The window's placeholder texts mean nothing on a terminal.
+void verifyNoWindowTexts(const Outcome &outcome)
+{
+    for (const char *text : { "Progress Bar", "Please wait", "Processing:" })
+        QVERIFY2(!(outcome.out + outcome.err).contains(QLatin1String(text)), text);
+}
+
+#ifndef Q_OS_WIN
+// A file or folder whose name is the bytes given, valid UTF-8 or not.
+bool makeRawFile(const QByteArray &path, const QByteArray &contents)
+{
+    const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (descriptor < 0)
+        return false;
+    const bool written = ::write(descriptor, contents.constData(), size_t(contents.size())) == contents.size();
+    return ::close(descriptor) == 0 && written;
+}
+#endif
 
 } // namespace
 
@@ -33,20 +70,33 @@ class BatchTest : public QObject {
 
 private Q_SLOTS:
     void init();
+    void cleanup();
     void helpExplainsTheCommand();
+    void versionIsShown();
     void commandLineFaultsConvertNothing_data();
     void commandLineFaultsConvertNothing();
-    void folderIsScannedAndFailuresSetTheExitCode();
+    void inputsThatCannotBeConvertedAreReportedFirst_data();
+    void inputsThatCannotBeConvertedAreReportedFirst();
+    void progressCountsAndReasons();
     void fileIsConvertedBesideItsSource();
     void bundledSamplesAreConverted();
+    void jobsConvertEveryDocumentOnce();
+    void skipExistingSkipsOnlyUpToDateBooks();
+    void twoRunsAtOnceKeepTheirOwnBooks();
+    void terminationEndsTheToolAndCleansUp_data();
     void terminationEndsTheToolAndCleansUp();
 
 private:
     Outcome convert(const QStringList &arguments);
     void prepare(QProcess &process, const QStringList &arguments);
+    static Outcome outcomeOf(QProcess &process);
+    QString path(const QString &relative) const { return m_root->filePath(relative); }
 
     QScopedPointer<QTemporaryDir> m_root;
     QString m_work;
+    // Entries whose names are not valid UTF-8, which the temporary folder
+    // cannot remove by its Unicode names; the latest first.
+    QList<QByteArray> m_rawEntries;
 };
 
 void BatchTest::init()
@@ -56,6 +106,17 @@ void BatchTest::init()
     m_work = m_root->filePath(QStringLiteral("work"));
     QVERIFY(QDir().mkpath(m_work));
     QVERIFY(QFile::setPermissions(m_work, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+void BatchTest::cleanup()
+{
+#ifndef Q_OS_WIN
+    for (const QByteArray &entry : std::as_const(m_rawEntries)) {
+        if (::unlink(entry.constData()) != 0)
+            ::rmdir(entry.constData());
+    }
+#endif
+    m_rawEntries.clear();
 }
 
 void BatchTest::prepare(QProcess &process, const QStringList &arguments)
@@ -70,11 +131,8 @@ void BatchTest::prepare(QProcess &process, const QStringList &arguments)
     process.setArguments(arguments);
 }
 
-Outcome BatchTest::convert(const QStringList &arguments)
+Outcome BatchTest::outcomeOf(QProcess &process)
 {
-    QProcess process;
-    prepare(process, arguments);
-    process.start();
     Outcome outcome;
     if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit)
         return outcome;
@@ -84,11 +142,31 @@ Outcome BatchTest::convert(const QStringList &arguments)
     return outcome;
 }
 
+Outcome BatchTest::convert(const QStringList &arguments)
+{
+    QProcess process;
+    prepare(process, arguments);
+    process.start();
+    return outcomeOf(process);
+}
+
 void BatchTest::helpExplainsTheCommand()
 {
     const Outcome outcome = convert({ QStringLiteral("--help") });
     QCOMPARE(outcome.exitCode, 0);
-    QVERIFY(outcome.out.startsWith(QStringLiteral("Usage: quarvel-convert [--out DIR] FILE-OR-FOLDER...")));
+    QVERIFY(outcome.out.startsWith(QStringLiteral("Usage: quarvel-convert [OPTION]... FILE-OR-FOLDER...")));
+    for (const char *exitStatus : { "\n  0 ", "\n  1 ", "\n  2 ", "\n  130 " })
+        QVERIFY2(outcome.out.contains(QLatin1String(exitStatus)), exitStatus);
+}
+
+void BatchTest::versionIsShown()
+{
+    const Outcome outcome = convert({ QStringLiteral("--version") });
+    QCOMPARE(outcome.exitCode, 0);
+    QVERIFY2(
+        QRegularExpression(QStringLiteral(R"(^quarvel-convert \d+\.\d+(\.\d+)?\n$)")).match(outcome.out).hasMatch(),
+        qPrintable(outcome.out));
+    QCOMPARE(outcome.err, QString());
 }
 
 void BatchTest::commandLineFaultsConvertNothing_data()
@@ -98,9 +176,13 @@ void BatchTest::commandLineFaultsConvertNothing_data()
     QTest::newRow("no documents") << QStringList() << "no documents given";
     QTest::newRow("unknown option") << QStringList({ "--fast", "a.djvu" }) << "unknown option --fast";
     QTest::newRow("--out without folder") << QStringList({ "a.djvu", "--out" }) << "--out needs a folder";
-    QTest::newRow("output folder missing")
-        << QStringList({ "--out", "missing", "a.djvu" }) << "Folder does not exist. Please select another folder.";
-    QTest::newRow("empty folder given") << QStringList({ "." }) << "No files added.";
+    QTest::newRow("--out empty") << QStringList({ "--out", "", "a.djvu" }) << "--out needs a folder";
+    QTest::newRow("--out= empty") << QStringList({ "--out=", "a.djvu" }) << "--out needs a folder";
+    QTest::newRow("unknown format") << QStringList({ "--format", "pdf", "a.djvu" }) << "unknown format pdf";
+    QTest::newRow("unknown screen") << QStringList({ "--device", "5in", "a.djvu" }) << "unknown screen 5in";
+    QTest::newRow("no jobs") << QStringList({ "--jobs", "0", "a.djvu" }) << "--jobs needs a number from 1 to 64";
+    QTest::newRow("output folder missing") << QStringList({ "--out", "missing", "a.djvu" }) << "the output folder";
+    QTest::newRow("empty folder given") << QStringList({ "." }) << "no DjVu documents found";
 }
 
 void BatchTest::commandLineFaultsConvertNothing()
@@ -109,31 +191,112 @@ void BatchTest::commandLineFaultsConvertNothing()
     QFETCH(QString, expected);
     const Outcome outcome = convert(arguments);
     QCOMPARE(outcome.exitCode, 2);
-    QVERIFY2((outcome.out + outcome.err).contains(expected), qPrintable(outcome.out + outcome.err));
+    QVERIFY2(outcome.err.contains(expected), qPrintable(outcome.err));
+    QCOMPARE(outcome.out, QString());
     QCOMPARE(conversionTreeEntries(m_work), QStringList());
 }
 
-void BatchTest::folderIsScannedAndFailuresSetTheExitCode()
+void BatchTest::inputsThatCannotBeConvertedAreReportedFirst_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reported"); // the path shown, relative to the root
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << "missing"
+                                  << "missing.djvu"
+                                  << "the document does not exist";
+#ifndef Q_OS_WIN
+    QTest::newRow("FIFO") << "fifo"
+                          << "fifo.djvu"
+                          << "it is not a regular file";
+    QTest::newRow("device") << "device"
+                            << "/dev/null"
+                            << "it is not a regular file";
+    QTest::newRow("unreadable file") << "unreadable"
+                                     << "locked.djvu"
+                                     << "the document cannot be read";
+    QTest::newRow("name not UTF-8 in a folder")
+        << "misnamed file" << QStringLiteral("shelf/caf\uFFFD.djvu") << "its name is not valid UTF-8";
+    QTest::newRow("folder name not UTF-8") << "misnamed folder" << QStringLiteral("shelf/old\uFFFD/inner.djvu")
+                                           << "the name of its folder is not valid UTF-8";
+#endif
+}
+
+// Nothing here reaches a tool: each input is refused before the run, with
+// its reason, and counts as failed.
+void BatchTest::inputsThatCannotBeConvertedAreReportedFirst()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reported);
+    QFETCH(QString, reason);
+    QString argument = QDir::isAbsolutePath(reported) ? reported : path(reported);
+#ifndef Q_OS_WIN
+    const QByteArray shelf = QFile::encodeName(path(QStringLiteral("shelf")));
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(mkfifo(QFile::encodeName(argument).constData(), 0644), 0);
+    } else if (kind == QLatin1String("unreadable")) {
+        if (geteuid() == 0)
+            QSKIP("root reads every file");
+        QVERIFY(writeFile(argument, "AT&TFORM"));
+        QVERIFY(QFile::setPermissions(argument, QFileDevice::WriteOwner));
+    } else if (kind == QLatin1String("misnamed file")) {
+        QCOMPARE(::mkdir(shelf.constData(), 0755), 0);
+        m_rawEntries << shelf + "/caf\xe9.djvu" << shelf + "/caf\xe9.txt";
+        QVERIFY(makeRawFile(shelf + "/caf\xe9.djvu", "AT&TFORM"));
+        QVERIFY(makeRawFile(shelf + "/caf\xe9.txt", "not a document"));
+        argument = path(QStringLiteral("shelf"));
+    } else if (kind == QLatin1String("misnamed folder")) {
+        QCOMPARE(::mkdir(shelf.constData(), 0755), 0);
+        m_rawEntries << shelf + "/old\xff/inner.djvu" << shelf + "/old\xff";
+        QCOMPARE(::mkdir(shelf + "/old\xff", 0755), 0);
+        QVERIFY(makeRawFile(shelf + "/old\xff/inner.djvu", "AT&TFORM"));
+        argument = path(QStringLiteral("shelf"));
+    }
+#endif
+    const QString shown = QDir::isAbsolutePath(reported) ? reported : path(reported);
+
+    const Outcome outcome = convert({ argument });
+
+    QCOMPARE(outcome.exitCode, 1);
+    QCOMPARE(outcome.err, QStringLiteral("%1: failed: %2\n").arg(shown, reason));
+    QCOMPARE(outcome.out, QStringLiteral("Done.\n0 converted, 1 failed\nFailed:\n  %1: %2\n").arg(shown, reason));
+    QCOMPARE(conversionTreeEntries(m_work), QStringList());
+}
+
+// One good document, one damaged and one missing: the missing one is named
+// first, each document of the run gets its start and end line, the counts
+// and reasons close the run, and none of the window's texts shows.
+void BatchTest::progressCountsAndReasons()
 {
     if (!djvuToolsAvailable())
         QSKIP("DjVuLibre's command-line tools are not installed");
-    const QString shelf = m_root->filePath(QStringLiteral("shelf"));
-    const QString out = m_root->filePath(QStringLiteral("out"));
+    const QString shelf = path(QStringLiteral("shelf"));
+    const QString out = path(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(shelf + QStringLiteral("/deeper")) && QDir().mkpath(out));
     QVERIFY(!makeMultiPageDjVu(
         shelf + QStringLiteral("/deeper"), { { PageKind::Bitonal }, { PageKind::Colour } }, QStringLiteral("two pages"))
                  .isEmpty());
-    QVERIFY(writeFile(shelf + QStringLiteral("/broken.djvu"), "AT&TFORM broken"));
+    QVERIFY(writeFile(shelf + QStringLiteral("/broken.djvu"), "not a DjVu document at all"));
     QVERIFY(writeFile(shelf + QStringLiteral("/notes.txt"), "not a document"));
 
-    const Outcome outcome = convert({ QStringLiteral("--out"), QStringLiteral("out"), QStringLiteral("shelf") });
+    const Outcome outcome = convert(
+        { QStringLiteral("--out"), QStringLiteral("out"), QStringLiteral("missing.djvu"), QStringLiteral("shelf") });
 
     QCOMPARE(outcome.exitCode, 1);
-    QCOMPARE(outcome.out, QStringLiteral("Done.\n\n1 of 2 files could not be converted:\nbroken.djvu\n"));
+    const QString missing = path(QStringLiteral("missing.djvu"));
+    const QString broken = path(QStringLiteral("shelf/broken.djvu"));
+    const QString book = path(QStringLiteral("out/two pages.mobi"));
+    QCOMPARE(steadyLines(outcome.err),
+        QStringList({ missing + QStringLiteral(": failed: the document does not exist"),
+            QStringLiteral("[1/2] broken.djvu"), QStringLiteral("[1/2] failed: it is not a DjVu document"),
+            QStringLiteral("[2/2] two pages.djvu"), QStringLiteral("[2/2] converted -> ") + book }));
+    QCOMPARE(outcome.out,
+        QStringLiteral("Done.\n1 converted, 2 failed\nFailed:\n  %1: the document does not exist\n"
+                       "  %2: it is not a DjVu document\n")
+            .arg(missing, broken));
+    verifyNoWindowTexts(outcome);
     QCOMPARE(conversionTreeEntries(out), QStringList({ "two pages.mobi" }));
-    QCOMPARE(pagesIn(out + QStringLiteral("/two pages.mobi")), 2);
-    QVERIFY(outcome.err.contains(QStringLiteral("Processing: two pages.djvu")));
-    QCOMPARE(conversionTreeEntries(m_work), QStringList({ "Plugins/" }));
+    QCOMPARE(pagesIn(book), 2);
+    QCOMPARE(conversionTreeEntries(m_work), QStringList());
 }
 
 void BatchTest::fileIsConvertedBesideItsSource()
@@ -146,45 +309,178 @@ void BatchTest::fileIsConvertedBesideItsSource()
     const Outcome outcome = convert({ QStringLiteral("leaf.djvu") });
 
     QCOMPARE(outcome.exitCode, 0);
-    QCOMPARE(outcome.out, QStringLiteral("Done.\n"));
-    QCOMPARE(pagesIn(m_root->filePath(QStringLiteral("leaf.mobi"))), 1);
+    QCOMPARE(outcome.out, QStringLiteral("Done.\n1 converted, 0 failed\n"));
+    QCOMPARE(pagesIn(path(QStringLiteral("leaf.mobi"))), 1);
 }
 
 void BatchTest::bundledSamplesAreConverted()
 {
-    const QString out = m_root->filePath(QStringLiteral("out"));
+    const QString out = path(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(out));
+    const int samples = int(QDir(QStringLiteral(QUARVEL_APP_DIR "/Samples")).entryList(QDir::Files).size());
 
     const Outcome outcome = convert({ QStringLiteral("--out"), out, QStringLiteral(QUARVEL_APP_DIR "/Samples") });
 
     QCOMPARE(outcome.exitCode, 0);
-    QCOMPARE(outcome.out, QStringLiteral("Done.\n"));
+    QCOMPARE(outcome.out, QStringLiteral("Done.\n%1 converted, 0 failed\n").arg(samples));
     const QStringList books = conversionTreeEntries(out);
-    QCOMPARE(books.size(), QDir(QStringLiteral(QUARVEL_APP_DIR "/Samples")).entryList(QDir::Files).size());
+    QCOMPARE(books.size(), samples);
     for (const QString &book : books)
         QVERIFY2(pagesIn(out + u'/' + book) > 0, qPrintable(book));
 }
 
-void BatchTest::terminationEndsTheToolAndCleansUp()
+// Four documents, two of them with the same name: every book complete with
+// its own pages, every document started and ended once, the two of one name
+// kept apart as a single run keeps them.
+void BatchTest::jobsConvertEveryDocumentOnce()
 {
     if (!djvuToolsAvailable())
         QSKIP("DjVuLibre's command-line tools are not installed");
-    const QString source = makeBitonalDjVu(m_root->path(), 4, QStringLiteral("long"));
-    QVERIFY(!source.isEmpty());
+    for (const char *folder : { "x", "y", "out" })
+        QVERIFY(QDir(m_root->path()).mkpath(QLatin1String(folder)));
+    QVERIFY(!makeBitonalDjVu(m_root->path(), 1, QStringLiteral("one")).isEmpty());
+    QVERIFY(!makeMultiPageDjVu(
+        m_root->path(), { { PageKind::Bitonal }, { PageKind::Colour }, { PageKind::Bitonal } }, QStringLiteral("three"))
+                 .isEmpty());
+    QVERIFY(!makeBitonalDjVu(path(QStringLiteral("x")), 2, QStringLiteral("same")).isEmpty());
+    QVERIFY(!makeBitonalDjVu(path(QStringLiteral("y")), 4, QStringLiteral("same")).isEmpty());
+
+    const Outcome outcome = convert({ QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("--out"),
+        QStringLiteral("out"), QStringLiteral("x/same.djvu"), QStringLiteral("one.djvu"), QStringLiteral("y/same.djvu"),
+        QStringLiteral("three.djvu"), QStringLiteral("one.djvu") });
+
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out, QStringLiteral("Done.\n4 converted, 0 failed\n"));
+    verifyNoWindowTexts(outcome);
+    const QStringList lines = steadyLines(outcome.err);
+    QCOMPARE(lines.size(), 8);
+    for (int position = 1; position <= 4; ++position) {
+        const QString prefix = QStringLiteral("[%1/4] ").arg(position);
+        QCOMPARE(
+            lines.filter(QRegularExpression(u'^' + QRegularExpression::escape(prefix) + QStringLiteral(".*\\.djvu$")))
+                .size(),
+            1);
+        QCOMPARE(
+            lines
+                .filter(QRegularExpression(u'^' + QRegularExpression::escape(prefix + QStringLiteral("converted -> "))))
+                .size(),
+            1);
+    }
+    const QString out = path(QStringLiteral("out/"));
+    QCOMPARE(conversionTreeEntries(out), QStringList({ "one.mobi", "same (2).mobi", "same.mobi", "three.mobi" }));
+    QCOMPARE(pagesIn(out + QStringLiteral("one.mobi")), 1);
+    QCOMPARE(pagesIn(out + QStringLiteral("three.mobi")), 3);
+    QCOMPARE(pagesIn(out + QStringLiteral("same.mobi")), 2);
+    QCOMPARE(pagesIn(out + QStringLiteral("same (2).mobi")), 4);
+    QCOMPARE(conversionTreeEntries(m_work), QStringList());
+}
+
+// A resumed run: the book newer than its document stays as it is, the one
+// older than its document is made again, in the chosen format's name.
+void BatchTest::skipExistingSkipsOnlyUpToDateBooks()
+{
+    if (!djvuToolsAvailable())
+        QSKIP("DjVuLibre's command-line tools are not installed");
+    QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("out")));
+    const QString fresh = makeBitonalDjVu(m_root->path(), 1, QStringLiteral("fresh"));
+    const QString stale = makeBitonalDjVu(m_root->path(), 2, QStringLiteral("stale"));
+    QVERIFY(!fresh.isEmpty() && !stale.isEmpty());
+    const QString freshBook = path(QStringLiteral("out/fresh.epub"));
+    const QString staleBook = path(QStringLiteral("out/stale.epub"));
+    const QString mobiOfStale = path(QStringLiteral("out/stale.mobi"));
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto touch = [](const QString &file, const QDateTime &time) {
+        QFile handle(file);
+        return handle.open(QIODevice::ReadWrite) && handle.setFileTime(time, QFileDevice::FileModificationTime);
+    };
+    QVERIFY(writeFile(freshBook, "kept as it is") && writeFile(staleBook, "made again") && writeFile(mobiOfStale, "m"));
+    QVERIFY(touch(fresh, now.addSecs(-100)) && touch(freshBook, now.addSecs(-50)));
+    QVERIFY(touch(stale, now.addSecs(-50)) && touch(staleBook, now.addSecs(-100)));
+    // A newer book of another format says nothing about this one.
+    QVERIFY(touch(mobiOfStale, now));
+
+    const Outcome outcome = convert({ QStringLiteral("--skip-existing"), QStringLiteral("--format"),
+        QStringLiteral("epub"), QStringLiteral("--out"), QStringLiteral("out"), QStringLiteral("fresh.djvu"),
+        QStringLiteral("stale.djvu") });
+
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out, QStringLiteral("Done.\n1 converted, 0 failed, 1 skipped\n"));
+    QCOMPARE(steadyLines(outcome.err),
+        QStringList({ QStringLiteral("%1: skipped, %2 is up to date").arg(fresh, freshBook),
+            QStringLiteral("[1/1] stale.djvu"), QStringLiteral("[1/1] converted -> ") + staleBook }));
+    QCOMPARE(readFile(freshBook), QByteArray("kept as it is"));
+    QCOMPARE(pagesIn(staleBook, BookFormat::Epub), 2);
+    QCOMPARE(readFile(mobiOfStale), QByteArray("m"));
+}
+
+// Two commands side by side, with the same work folder, each converting a
+// document called book.djvu into its own folder: neither sees the other's
+// files.
+void BatchTest::twoRunsAtOnceKeepTheirOwnBooks()
+{
+    if (!djvuToolsAvailable())
+        QSKIP("DjVuLibre's command-line tools are not installed");
+    for (const char *folder : { "a", "b", "outA", "outB" })
+        QVERIFY(QDir(m_root->path()).mkpath(QLatin1String(folder)));
+    QVERIFY(!makeBitonalDjVu(path(QStringLiteral("a")), 2, QStringLiteral("book")).isEmpty());
+    QVERIFY(!makeBitonalDjVu(path(QStringLiteral("b")), 3, QStringLiteral("book")).isEmpty());
+    QProcess first;
+    QProcess second;
+    prepare(first, { QStringLiteral("--out"), QStringLiteral("outA"), QStringLiteral("a/book.djvu") });
+    prepare(second, { QStringLiteral("--out"), QStringLiteral("outB"), QStringLiteral("b/book.djvu") });
+
+    first.start();
+    second.start();
+    const Outcome firstOutcome = outcomeOf(first);
+    const Outcome secondOutcome = outcomeOf(second);
+
+    QCOMPARE(firstOutcome.exitCode, 0);
+    QCOMPARE(secondOutcome.exitCode, 0);
+    QCOMPARE(pagesIn(path(QStringLiteral("outA/book.mobi"))), 2);
+    QCOMPARE(pagesIn(path(QStringLiteral("outB/book.mobi"))), 3);
+    QCOMPARE(conversionTreeEntries(m_work), QStringList());
+}
+
+void BatchTest::terminationEndsTheToolAndCleansUp_data()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::newRow("one process") << 1;
+    QTest::newRow("child processes") << 2;
+}
+
+// A stop ends the tools (of every child), removes every run folder, leaves
+// no book and says "Stopped." with what was left undone.
+void BatchTest::terminationEndsTheToolAndCleansUp()
+{
+    QFETCH(int, jobs);
+    if (!djvuToolsAvailable())
+        QSKIP("DjVuLibre's command-line tools are not installed");
+    const QString first = makeBitonalDjVu(m_root->path(), 4, QStringLiteral("long"));
+    const QString second = makeBitonalDjVu(m_root->path(), 4, QStringLiteral("longer"));
+    const QString third = makeBitonalDjVu(m_root->path(), 4, QStringLiteral("longest"));
+    QVERIFY(!first.isEmpty() && !second.isEmpty() && !third.isEmpty());
     QProcess process;
-    prepare(process, { source, source });
+    prepare(process, { QStringLiteral("--jobs"), QString::number(jobs), first, second, third });
     process.start();
     QVERIFY(process.waitForStarted());
     QByteArray progress;
-    QTRY_VERIFY_WITH_TIMEOUT((progress += process.readAllStandardError()).contains("Processing: long.djvu"), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT((progress += process.readAllStandardError()).contains("[1/3] long.djvu"), 60000);
 
     process.terminate();
 
     QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 130);
-    QCOMPARE(process.readAllStandardOutput(), QByteArray());
-    QVERIFY(!QFileInfo::exists(m_root->filePath(QStringLiteral("long.mobi"))));
-    QCOMPARE(conversionTreeEntries(m_work), QStringList({ "Plugins/" }));
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    QVERIFY2(QRegularExpression(QStringLiteral("^Stopped\\.\n[0-2] converted, 0 failed, [1-3] stopped\n$"))
+                 .match(out)
+                 .hasMatch(),
+        qPrintable(out));
+    // Only the books said to be converted exist; a stopped one never does.
+    const int converted = out.section(u'\n', 1, 1).section(u' ', 0, 0).toInt();
+    QCOMPARE(QDir(m_root->path()).entryList({ QStringLiteral("*.mobi") }, QDir::Files).size(), converted);
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("longest.mobi"))));
+    QCOMPARE(conversionTreeEntries(m_work), QStringList());
 }
 
 QTEST_GUILESS_MAIN(BatchTest)

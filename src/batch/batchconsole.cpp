@@ -1,0 +1,205 @@
+#include "batch/batchconsole.h"
+
+#include "batch/batchplan.h"
+#include "convert/naming.h"
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// A log gets a progress line for an item at most this often, so a long book
+// shows it is alive without filling the log.
+constexpr qint64 LogIntervalMs = 60000;
+// A terminal is redrawn at most this often; a book of small pages reports
+// hundreds of pages a second.
+constexpr qint64 RedrawIntervalMs = 100;
+constexpr int FallbackWidth = 80;
+
+void put(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+} // namespace
+
+BatchConsole::BatchConsole(int total, std::FILE *progress, std::FILE *results, bool interactive)
+    : m_total(total)
+    , m_progress(progress)
+    , m_results(results)
+    , m_interactive(interactive)
+{
+    m_sinceDraw.start();
+}
+
+bool BatchConsole::isTerminal(std::FILE *stream)
+{
+    return isatty(fileno(stream));
+}
+
+QString BatchConsole::prefix(int position) const
+{
+    return QStringLiteral("[%1/%2] ").arg(position).arg(m_total);
+}
+
+void BatchConsole::rejected(const ItemReport &report)
+{
+    m_rejected.append(report);
+    writeLine(QStringLiteral("%1: failed: %2").arg(report.source, report.reason));
+}
+
+void BatchConsole::skipped(const SkippedDocument &document)
+{
+    ++m_skipped;
+    writeLine(QStringLiteral("%1: skipped, %2 is up to date").arg(document.source, document.output));
+}
+
+void BatchConsole::itemStarted(int position, const QString &source)
+{
+    const QString name = FileNameOf(source);
+    Active &active = m_active[position];
+    active.text = name;
+    active.sinceLine.start();
+    writeLine(prefix(position) + name);
+}
+
+void BatchConsole::itemProgress(int position, const ItemProgress &progress)
+{
+    const auto found = m_active.find(position);
+    if (found == m_active.end())
+        return;
+    found->text = progress.text();
+    if (m_interactive) {
+        drawStatus(false);
+    } else if (found->sinceLine.elapsed() >= LogIntervalMs) {
+        found->sinceLine.start();
+        writeLine(prefix(position) + found->text);
+    }
+}
+
+void BatchConsole::itemFinished(int position, const ItemReport &report)
+{
+    m_active.remove(position);
+    m_finished.insert(position);
+    switch (report.state) {
+    case ItemReport::State::Converted:
+        ++m_converted;
+        writeLine(prefix(position) + QStringLiteral("converted -> ") + report.output);
+        break;
+    case ItemReport::State::Failed:
+        m_failed.insert(position, report);
+        writeLine(prefix(position) + QStringLiteral("failed: ") + report.reason);
+        break;
+    case ItemReport::State::Stopped:
+        ++m_stopped;
+        writeLine(prefix(position) + QStringLiteral("stopped"));
+        break;
+    }
+}
+
+void BatchConsole::runMessage(const QString &text)
+{
+    m_lastMessage = text;
+    writeLine(text);
+}
+
+void BatchConsole::errorReport(const QString &text)
+{
+    QString oneLine = text;
+    oneLine.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+    writeLine(QStringLiteral("Application Error: ") + oneLine);
+}
+
+void BatchConsole::failUnfinished(const QStringList &documents)
+{
+    const QString reason
+        = m_lastMessage.isEmpty() ? QStringLiteral("the run ended before it was converted") : m_lastMessage;
+    for (int position = 1; position <= documents.size(); ++position) {
+        if (!m_finished.contains(position))
+            itemFinished(position, { ItemReport::State::Failed, documents.at(position - 1), {}, reason });
+    }
+}
+
+void BatchConsole::finish(bool stopped)
+{
+    clearStatus();
+    std::fflush(m_progress);
+    QString text = stopped ? QStringLiteral("Stopped.\n") : QStringLiteral("Done.\n");
+    text += QStringLiteral("%1 converted, %2 failed").arg(m_converted).arg(failedCount());
+    if (m_skipped > 0)
+        text += QStringLiteral(", %1 skipped").arg(m_skipped);
+    // Items the stop ended and those it kept from starting alike.
+    const int notDone = m_total - m_converted - int(m_failed.size());
+    if (stopped && notDone > 0)
+        text += QStringLiteral(", %1 stopped").arg(notDone);
+    text += u'\n';
+    QList<ItemReport> failures = m_rejected;
+    failures << m_failed.values();
+    if (!failures.isEmpty())
+        text += QStringLiteral("Failed:\n");
+    for (const ItemReport &failure : std::as_const(failures))
+        text += QStringLiteral("  %1: %2\n").arg(failure.source, failure.reason);
+    put(m_results, text);
+    std::fflush(m_results);
+}
+
+int BatchConsole::exitCode(bool stopped) const
+{
+    if (stopped)
+        return 130;
+    return failedCount() > 0 ? 1 : 0;
+}
+
+void BatchConsole::writeLine(const QString &line)
+{
+    clearStatus();
+    put(m_progress, line + u'\n');
+    std::fflush(m_progress);
+    drawStatus(true);
+}
+
+// One line for every item under way; cut to the terminal's width, as a
+// wrapped line could not be redrawn in place.
+void BatchConsole::drawStatus(bool force)
+{
+    if (!m_interactive || m_active.isEmpty())
+        return;
+    if (!force && m_sinceDraw.elapsed() < RedrawIntervalMs)
+        return;
+    m_sinceDraw.start();
+    QStringList parts;
+    for (auto it = m_active.cbegin(); it != m_active.cend(); ++it)
+        parts << prefix(it.key()) + it->text;
+    const QString status = parts.join(QStringLiteral("  ")).left(lineWidth() - 1);
+    const qsizetype width = status.size();
+    put(m_progress, u'\r' + status + QString(qMax<qsizetype>(0, m_shownWidth - width), u' '));
+    if (m_shownWidth > width)
+        put(m_progress, u'\r' + status);
+    std::fflush(m_progress);
+    m_shownWidth = width;
+}
+
+void BatchConsole::clearStatus()
+{
+    if (m_shownWidth == 0)
+        return;
+    put(m_progress, u'\r' + QString(m_shownWidth, u' ') + u'\r');
+    m_shownWidth = 0;
+}
+
+int BatchConsole::lineWidth() const
+{
+#ifndef Q_OS_WIN
+    struct winsize size { };
+    if (ioctl(fileno(m_progress), TIOCGWINSZ, &size) == 0 && size.ws_col > 10)
+        return size.ws_col;
+#endif
+    return FallbackWidth;
+}
