@@ -2,6 +2,13 @@
 
 #include "platform/runtimeerror.h"
 
+bool ScriptedDialogs::messageWithAction(const QString &text, const QString &actionText)
+{
+    messages << text;
+    offeredActions << actionText;
+    return !actionAnswers.isEmpty() && actionAnswers.dequeue();
+}
+
 bool ScriptedDialogs::question(const QString &text)
 {
     questions << text;

@@ -13,6 +13,11 @@ public:
     QQueue<bool> questionAnswers;
     QQueue<QString> openFilesAnswers;      // in the common-dialog form; "!too-many" raises the buffer error
     QQueue<QString> browseAnswers;
+    QQueue<bool> actionAnswers;            // true chooses a message's action button
+
+    // Every message's text goes to messages; those offered with an action
+    // button also put the button's caption here, in the same order.
+    QStringList offeredActions;
 
     QStringList messages;
     QStringList questions;
@@ -20,6 +25,7 @@ public:
     QStringList browseStartFolders;
 
     void message(const QString &text) override { messages << text; }
+    bool messageWithAction(const QString &text, const QString &actionText) override;
     bool question(const QString &text) override;
     void errorReport(const QString &text) override { errorReports << text; }
     QString openFiles(const QString &title, const QString &filter) override;
@@ -30,8 +36,10 @@ public:
 class RecordingShell : public DesktopShell {
 public:
     QStringList openedFolders;
+    QStringList openedFiles;
     QStringList openedUrls;
 
     void openFolder(const QString &path) override { openedFolders << path; }
+    void openFile(const QString &path) override { openedFiles << path; }
     void openUrl(const QString &url) override { openedUrls << url; }
 };

@@ -10,6 +10,7 @@ public:
     void setOwner(QWidget *owner) { m_owner = owner; }
 
     void message(const QString &text) override;
+    bool messageWithAction(const QString &text, const QString &actionText) override;
     bool question(const QString &text) override;
     void errorReport(const QString &text) override;
     QString openFiles(const QString &title, const QString &filter) override;

@@ -8,6 +8,11 @@ void WidgetShell::openFolder(const QString &path)
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+void WidgetShell::openFile(const QString &path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
 void WidgetShell::openUrl(const QString &url)
 {
     QDesktopServices::openUrl(QUrl(url));

@@ -6,5 +6,6 @@
 class WidgetShell : public DesktopShell {
 public:
     void openFolder(const QString &path) override;
+    void openFile(const QString &path) override;
     void openUrl(const QString &url) override;
 };
