@@ -1,8 +1,9 @@
 #include "input/addfilescommand.h"
 
-#include "app/errorreport.h"
-#include "app/errortrap.h"
-#include "input/collapsebackslashes.h"
+#include "base/errorreport.h"
+#include "base/errortrap.h"
+#include "base/collapsebackslashes.h"
+#include "input/documentrefusals.h"
 #include "input/filelist.h"
 #include "platform/dialogs.h"
 #include "platform/runtimeerror.h"
@@ -38,11 +39,24 @@ void AddDjVuFiles(FileList &list, Dialogs &dialogs, ErrorReporter &reporter)
         return;
 
     QStringList parts;
+    DocumentRefusals refusals;
     trap.step(102, [&] { parts = fileName.split(QChar(u'\0')); });
     if (parts.size() == 1) {
-        trap.step(104, [&] { list.append(parts.first()); });
-        return;
+        trap.step(104, [&] {
+            if (refusals.admit(parts.first()))
+                list.append(parts.first());
+        });
+    } else {
+        // An empty folder: the names are full paths from several folders.
+        const bool fullPaths = parts.first().isEmpty();
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            trap.step(106, [&] {
+                const QString path
+                    = fullPaths ? parts.at(i) : CollapseBackslashes(parts.first() + separatorText() + parts.at(i));
+                if (refusals.admit(path))
+                    list.append(path);
+            });
+        }
     }
-    for (qsizetype i = 1; i < parts.size(); ++i)
-        trap.step(106, [&] { list.append(CollapseBackslashes(parts.first() + separatorText() + parts.at(i))); });
+    refusals.show(dialogs);
 }

@@ -6,8 +6,9 @@
 #include "platform/fileattributes.h"
 #include "platform/paths.h"
 
-void AppendDroppedPaths(FileList &list, const QStringList &paths, ErrorReporter &reporter)
+DocumentRefusals AppendDroppedPaths(FileList &list, const QStringList &paths, ErrorReporter &reporter)
 {
+    DocumentRefusals refusals;
     for (const QString &path : paths) {
         const bool found = PathExists(path);
         const bool isFolder = FolderExists(path);
@@ -15,8 +16,9 @@ void AppendDroppedPaths(FileList &list, const QStringList &paths, ErrorReporter 
             QStringList folders { path + pathSeparator() };
             GetSubDirectories2016(folders, true, reporter);
             AppendFolderFiles(list, folders, QStringLiteral("*.*"));
-        } else {
+        } else if (refusals.admit(path)) {
             list.append(path);
         }
     }
+    return refusals;
 }

@@ -1,6 +1,6 @@
 #include "input/folderfiles.h"
 
-#include "input/collapsebackslashes.h"
+#include "base/collapsebackslashes.h"
 #include "input/filelist.h"
 #include "input/listfiles.h"
 #include "platform/fileattributes.h"
@@ -34,16 +34,23 @@ bool isListable(const QString &name, const QString &path)
 
 void AppendFolderFiles(FileList &list, const QStringList &folders, const QString &pattern)
 {
+    // A tree of many folders or a folder of many files keeps this phase busy
+    // as long as the folder scan before it, so it lets the window in as often.
+    PacedYield pace;
     for (const QString &entry : folders) {
+        pace();
         if (isClosing())
             return;
         const QString folder = entry.chopped(1);
-        for (const QString &name : ListFiles(folder, pattern)) {
+        for (const QString &name : ListFiles(folder, pattern, &pace)) {
+            if (isClosing())
+                return;
             if (name.startsWith(u'~'))
                 continue;
             const QString path = folder + pathSeparator() + name;
             if (isListable(name, path))
                 list.append(CollapseBackslashes(path));
+            pace();
         }
     }
 }

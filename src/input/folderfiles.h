@@ -10,5 +10,6 @@ class FileList;
 // the pattern, folder by folder in list order. Skipped: names starting with
 // "~", files that cannot be opened, and files whose attribute value is
 // exactly hidden and archive (temporary files and writable dot-files).
-// Each path is appended after CollapseBackslashes.
+// Each path is appended after CollapseBackslashes. Yields to the window as
+// the folder scan does and ends early when the window is closing.
 void AppendFolderFiles(FileList &list, const QStringList &folders, const QString &pattern);

@@ -2,6 +2,7 @@
 
 #include "input/isexistingfile.h"
 #include "platform/paths.h"
+#include "platform/yield.h"
 
 #include <algorithm>
 
@@ -61,6 +62,16 @@ template <typename Name, typename Same> bool matchesWithExtensionRule(Name name,
         && matchWildcard(name, pattern.chopped(2), same);
 }
 
+// A folder of many thousand entries takes long enough to read that the
+// window must be let in between; false once the window is closing.
+bool keepListing(PacedYield *pace)
+{
+    if (!pace)
+        return true;
+    (*pace)();
+    return !isClosing();
+}
+
 #ifndef Q_OS_WIN
 bool isAscii(QByteArrayView text)
 {
@@ -112,7 +123,7 @@ std::optional<QString> matchingFile(int folder, const dirent &entry, const QStri
 
 // The whole of ListFiles after the separator rule: the folder is read once
 // and each candidate probed relative to it.
-QStringList listMatchingFiles(const QString &folder, const QString &pattern)
+QStringList listMatchingFiles(const QString &folder, const QString &pattern, PacedYield *pace)
 {
     // An embedded NUL would make the system read a shorter, different path.
     if (folder.contains(QChar(u'\0')))
@@ -122,7 +133,10 @@ QStringList listMatchingFiles(const QString &folder, const QString &pattern)
         return {};
     const bool asciiPattern = isAscii(pattern);
     QStringList names;
-    while (const dirent *entry = readdir(directory)) {
+    while (keepListing(pace)) {
+        const dirent *entry = readdir(directory);
+        if (!entry)
+            break;
         // Entries of unknown type are left to the probe, which refuses folders.
         if (entry->d_type == DT_DIR)
             continue;
@@ -133,7 +147,7 @@ QStringList listMatchingFiles(const QString &folder, const QString &pattern)
     return names;
 }
 #else
-QStringList listMatchingFiles(const QString &folder, const QString &pattern)
+QStringList listMatchingFiles(const QString &folder, const QString &pattern, PacedYield *pace)
 {
     QStringList entries;
     try {
@@ -143,6 +157,8 @@ QStringList listMatchingFiles(const QString &folder, const QString &pattern)
     }
     QStringList names;
     for (const QString &name : std::as_const(entries)) {
+        if (!keepListing(pace))
+            break;
         if (MatchesWildcard(name, pattern) && IsExistingFile(folder + name))
             names.append(name);
     }
@@ -156,10 +172,10 @@ bool MatchesWildcard(QStringView name, QStringView pattern)
     return matchesWithExtensionRule(name, pattern, sameLetter);
 }
 
-QStringList ListFiles(const QString &folder, const QString &pattern)
+QStringList ListFiles(const QString &folder, const QString &pattern, PacedYield *pace)
 {
     QString prefix = folder;
     if (!prefix.endsWith(pathSeparator()))
         prefix += pathSeparator();
-    return listMatchingFiles(prefix, pattern);
+    return listMatchingFiles(prefix, pattern, pace);
 }

@@ -1,8 +1,9 @@
-#include "app/errorreport.h"
+#include "base/errorreport.h"
 #include "input/ui/filelistview.h"
 #include "support/scripteddialogs.h"
 #include "support/treefixture.h"
 
+#include <QFile>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -50,6 +51,9 @@ private Q_SLOTS:
     void folderListsEveryTypeInItsTree();
     void twoFoldersEachListedOnce();
     void folderAndFileInDropOrder();
+    void dropIsAlwaysTakenAsACopy_data();
+    void dropIsAlwaysTakenAsACopy();
+    void pathsThatCannotBeDocumentsAreRefused();
 
 private:
     // Sends a drag over the list and then the drop; answers whether the drag
@@ -161,6 +165,70 @@ void TestDragDrop::folderAndFileInDropOrder()
     tree.addFiles({ "folder/a.djvu", "single.djvu" });
     QVERIFY(dragAndDrop(fileData({ tree.path("single.djvu"), tree.path("folder"), tree.path("single.djvu") })));
     QCOMPARE(items(), (QStringList { tree.path("single.djvu"), tree.path("folder/a.djvu"), tree.path("single.djvu") }));
+}
+
+void TestDragDrop::dropIsAlwaysTakenAsACopy_data()
+{
+    QTest::addColumn<int>("proposed");
+    QTest::newRow("move") << int(Qt::MoveAction);
+    QTest::newRow("link") << int(Qt::LinkAction);
+    QTest::newRow("copy") << int(Qt::CopyAction);
+}
+
+// A file manager deletes what it sent when the drop answers "moved"; the
+// list only names the files, so every drop answers "copied".
+void TestDragDrop::dropIsAlwaysTakenAsACopy()
+{
+    QFETCH(int, proposed);
+    TreeFixture tree;
+    const QString book = tree.addFile("b.djvu");
+    const std::unique_ptr<QMimeData> data(fileData({ book }));
+    const QPoint at(20, 20);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+
+    QDragEnterEvent enter(at, offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+    enter.setDropAction(Qt::DropAction(proposed));
+    enter.setAccepted(false);
+    QCoreApplication::sendEvent(m_view->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QCOMPARE(enter.dropAction(), Qt::CopyAction);
+
+    QDragMoveEvent move(at, offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+    move.setDropAction(Qt::DropAction(proposed));
+    move.setAccepted(false);
+    QCoreApplication::sendEvent(m_view->viewport(), &move);
+    QVERIFY(move.isAccepted());
+    QCOMPARE(move.dropAction(), Qt::CopyAction);
+
+    QDropEvent drop(QPointF(at), offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+    drop.setDropAction(Qt::DropAction(proposed));
+    drop.setAccepted(false);
+    QCoreApplication::sendEvent(m_view->viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
+    QCOMPARE(items(), QStringList { book });
+    QVERIFY(QFile::exists(book));
+}
+
+void TestDragDrop::pathsThatCannotBeDocumentsAreRefused()
+{
+#ifdef Q_OS_WIN
+    QSKIP("no FIFOs here");
+#else
+    TreeFixture tree;
+    tree.addFiles({ "folder/a.djvu" });
+    const QString book = tree.addFile("b.djvu");
+    const QString pipe = tree.addFifo("pipe.djvu");
+    const QString missing = tree.path("gone.djvu");
+    m_view->setDialogs(&m_dialogs);
+    m_dialogs.messages.clear();
+
+    QVERIFY(dragAndDrop(fileData({ pipe, book, tree.path("folder"), missing })));
+
+    // A folder is scanned as ever and a missing file listed as dropped.
+    QCOMPARE(items(), (QStringList { book, tree.path("folder/a.djvu"), missing }));
+    QCOMPARE(m_dialogs.messages, QStringList { "1 file was not added:\n" + pipe + ": it is not a regular file" });
+#endif
 }
 
 QTEST_MAIN(TestDragDrop)

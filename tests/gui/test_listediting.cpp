@@ -1,6 +1,7 @@
-#include "app/windowpointer.h"
+#include "base/windowpointer.h"
 #include "input/ui/filelistview.h"
 
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void dragExchangesTexts_data();
     void dragExchangesTexts();
     void dragEndsOnRelease();
+    void contextMenuEndsThePressDrag();
     void removedDragItemIsNoDragItem();
     void movingWithoutButtonOnlyResetsPointer();
     void dragPointerFromIconFile();
@@ -184,6 +186,26 @@ void TestListEditing::dragEndsOnRelease()
     QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, {}, rowCentre(1));
     QTest::mouseMove(m_view->viewport(), rowCentre(2));
     QCOMPARE(items(), (QStringList { "B", "A", "C" }));
+}
+
+// The menu takes the right button's release, so the drag the press began
+// ends when the menu is asked for, and later moves exchange nothing.
+void TestListEditing::contextMenuEndsThePressDrag()
+{
+    fill({ "A", "B", "C" });
+    QList<QTreeWidgetItem *> asked;
+    connect(m_view.get(), &FileListView::rowMenuRequested, this,
+        [&asked](QTreeWidgetItem *item, const QPoint &) { asked << item; });
+    QTest::mousePress(m_view->viewport(), Qt::RightButton, {}, rowCentre(0));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, rowCentre(0), m_view->viewport()->mapToGlobal(rowCentre(0)));
+    QCoreApplication::sendEvent(m_view->viewport(), &menu);
+    QTest::mouseMove(m_view->viewport(), rowCentre(1));
+    QTest::mouseMove(m_view->viewport(), rowCentre(2));
+    QCOMPARE(items(), (QStringList { "A", "B", "C" }));
+    // Here no menu took the release; the test's mouse lets go itself.
+    QTest::mouseRelease(m_view->viewport(), Qt::RightButton, {}, rowCentre(2));
+    QCOMPARE(items(), (QStringList { "A", "B", "C" }));
+    QCOMPARE(asked, QList<QTreeWidgetItem *> { m_view->topLevelItem(0) });
 }
 
 void TestListEditing::removedDragItemIsNoDragItem()

@@ -1,10 +1,12 @@
 #include "input/hasunsafenamechars.h"
 #include "input/isexistingfile.h"
 #include "input/listfiles.h"
+#include "platform/yield.h"
 #include "support/treefixture.h"
 #include "support/treeunprivileged.h"
 
 #include <QTest>
+#include <QTimer>
 
 class TestListFiles : public QObject {
     Q_OBJECT
@@ -20,6 +22,8 @@ private Q_SLOTS:
     void wildcard();
     void unsafeNameChars_data();
     void unsafeNameChars();
+    // Last: once the window is closing it stays so for the process.
+    void pacedListingYieldsAndEndsWhenClosing();
 };
 
 static QStringList sorted(QStringList names)
@@ -185,6 +189,27 @@ void TestListFiles::unsafeNameChars()
     QFETCH(QString, name);
     QFETCH(bool, expected);
     QCOMPARE(HasUnsafeNameChars(name), expected);
+}
+
+void TestListFiles::pacedListingYieldsAndEndsWhenClosing()
+{
+    TreeFixture tree;
+    for (int i = 0; i < 50; ++i)
+        tree.addFile(QStringLiteral("%1.djvu").arg(i));
+    PacedYield everyCall(std::chrono::milliseconds(0));
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(0);
+
+    QCOMPARE(ListFiles(tree.root(), "*.djvu", &everyCall).size(), 50);
+    QVERIFY2(ticks > 1, "the listing of one folder never let the event loop in");
+
+    ticker.stop();
+    QTimer::singleShot(0, [] { announceClosing(); });
+    QVERIFY(ListFiles(tree.root(), "*.djvu", &everyCall).isEmpty());
+    // Unpaced listings are not the window's and go on regardless.
+    QCOMPARE(ListFiles(tree.root(), "*.djvu").size(), 50);
 }
 
 QTEST_GUILESS_MAIN(TestListFiles)

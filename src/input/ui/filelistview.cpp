@@ -1,11 +1,13 @@
 #include "input/ui/filelistview.h"
 
-#include "app/ui/cursorfile.h"
-#include "app/windowpointer.h"
+#include "base/ui/cursorfile.h"
+#include "base/windowpointer.h"
 #include "input/droppedpaths.h"
+#include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/runtimeerror.h"
 
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -26,6 +28,33 @@ QStringList droppedPaths(const QMimeData *data)
             paths.append(QDir::toNativeSeparators(url.toLocalFile()));
     }
     return paths;
+}
+
+// A drop is always taken as a copy: the list only names the files, and a
+// file manager that was told "moved" would delete what it sent.
+void acceptAsCopy(QDropEvent *event)
+{
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+// The path text and what belongs to it: its icon, its tooltip, the window's
+// own roles.
+QList<int> carriedRoles()
+{
+    QList<int> roles { Qt::DisplayRole, Qt::DecorationRole, Qt::ToolTipRole };
+    for (int i = 0; i < FileListView::RowDataRoleCount; ++i)
+        roles << FileListView::FirstRowDataRole + i;
+    return roles;
+}
+
+void exchangeContents(QTreeWidgetItem *first, QTreeWidgetItem *second)
+{
+    for (const int role : carriedRoles()) {
+        const QVariant firstValue = first->data(0, role);
+        first->setData(0, role, second->data(0, role));
+        second->setData(0, role, firstValue);
+    }
 }
 } // namespace
 
@@ -73,6 +102,11 @@ void FileListView::setWindowPointer(WindowPointer *pointer)
 void FileListView::setErrorReporter(ErrorReporter *reporter)
 {
     m_errorReporter = reporter;
+}
+
+void FileListView::setDialogs(Dialogs *dialogs)
+{
+    m_dialogs = dialogs;
 }
 
 void FileListView::setApplicationFolder(const QString &folder)
@@ -140,7 +174,7 @@ void FileListView::dragEnterEvent(QDragEnterEvent *event)
     if (droppedPaths(event->mimeData()).isEmpty())
         event->ignore();
     else
-        event->acceptProposedAction();
+        acceptAsCopy(event);
 }
 
 void FileListView::dragMoveEvent(QDragMoveEvent *event)
@@ -148,7 +182,7 @@ void FileListView::dragMoveEvent(QDragMoveEvent *event)
     if (droppedPaths(event->mimeData()).isEmpty())
         event->ignore();
     else
-        event->acceptProposedAction();
+        acceptAsCopy(event);
 }
 
 void FileListView::dropEvent(QDropEvent *event)
@@ -161,8 +195,19 @@ void FileListView::dropEvent(QDropEvent *event)
     Q_ASSERT_X(m_errorReporter, "FileListView::dropEvent", "setErrorReporter() was not called");
     // Accepted before the scan, which yields to the event loop: the event is
     // not touched again after that.
-    event->acceptProposedAction();
-    AppendDroppedPaths(*this, paths, *m_errorReporter);
+    acceptAsCopy(event);
+    const DocumentRefusals refusals = AppendDroppedPaths(*this, paths, *m_errorReporter);
+    if (m_dialogs)
+        refusals.show(*m_dialogs);
+}
+
+// A right press has begun a row drag like any press; the menu takes the
+// release, so the drag ends here or the next move would exchange rows.
+void FileListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    ListButtonDown = false;
+    setCursor(Qt::ArrowCursor);
+    Q_EMIT rowMenuRequested(itemAt(event->pos()), event->globalPos());
 }
 
 bool FileListView::isBusy() const
@@ -186,9 +231,7 @@ void FileListView::dragStep(const QPoint &position)
     QTreeWidgetItem *dragged = DragItem.isValid() ? itemFromIndex(DragItem) : nullptr;
     if (!dragged || !HoverItem || dragged->text(0) == HoverItem->text(0))
         return;
-    const QString draggedText = dragged->text(0);
-    dragged->setText(0, HoverItem->text(0));
-    HoverItem->setText(0, draggedText);
+    exchangeContents(dragged, HoverItem);
     setCurrentItem(HoverItem);
     DragItem = QPersistentModelIndex(indexFromItem(HoverItem));
     scrollNearEdge(indexOfTopLevelItem(HoverItem), position.y());
