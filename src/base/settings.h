@@ -30,4 +30,12 @@ inline const Setting<QString> HomePage { QStringLiteral("HomePage"), QStringLite
 inline const Setting<QString> SupportAddress { QStringLiteral("SupportAddress"),
     QStringLiteral("support@quarvel.example.org") };
 
+// The kind of book a run makes: "MOBI", "AZW3" or "EPUB" (any letter case).
+inline const Setting<QString> Format { QStringLiteral("Format"), QStringLiteral("MOBI") };
+// The key of the e-reader screen pages are fitted to (convert/screens.h), or
+// a size "WIDTHxHEIGHT"; empty: pages as large as the format allows.
+inline const Setting<QString> Device { QStringLiteral("Device"), QString() };
+// Page margins are trimmed before the pages are fitted.
+inline const Setting<bool> TrimMargins { QStringLiteral("TrimMargins"), false };
+
 } // namespace Settings

@@ -39,4 +39,13 @@ void SettingsStore::write(const QString &key, const QString &value)
 {
     m_settings->setValue(Section + key, value);
     m_settings->sync();
+    if (m_settings->status() == QSettings::NoError || m_writeFailureTold || !m_writeFailureHandler)
+        return;
+    m_writeFailureTold = true;
+    m_writeFailureHandler(m_settings->fileName());
+}
+
+void SettingsStore::setWriteFailureHandler(std::function<void(const QString &)> handler)
+{
+    m_writeFailureHandler = std::move(handler);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QSettings;
@@ -21,6 +22,14 @@ public:
     QString read(const QString &key, const QString &defaultValue = {}) const;
     void write(const QString &key, const QString &value);
 
+    // Told the store's file when a write does not reach the disk (the file
+    // or its folder is read-only, the disk is full), once for the store's
+    // life: every later write fails the same way until the user mends it.
+    // The value written stays readable until the program ends.
+    void setWriteFailureHandler(std::function<void(const QString &file)> handler);
+
 private:
     std::unique_ptr<QSettings> m_settings;
+    std::function<void(const QString &)> m_writeFailureHandler;
+    bool m_writeFailureTold = false;
 };
