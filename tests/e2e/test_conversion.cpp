@@ -1,12 +1,13 @@
-#include "app/settingsstore.h"
+#include "base/settingsstore.h"
 #include "app/ui/form1.h"
+#include "app/ui/runrows.h"
 #include "app/ui/textprogressbar.h"
+#include "book/readbook.h"
 #include "input/ui/filelistview.h"
 #include "support/filecontents.h"
 #include "support/form1controls.h"
 #include "support/conversionfakes.h"
 #include "support/djvufixtures.h"
-#include "support/mobipages.h"
 #include "support/scripteddialogs.h"
 
 #include <QDir>
@@ -24,8 +25,8 @@ namespace {
 
 int pagesIn(const QString &mobi)
 {
-    const MobiPages::MobiBook book = MobiPages::readMobiBook(mobi);
-    return book.isMobiBook() ? MobiPages::countPageImages(book) : -1;
+    const BookContents book = readBook(mobi, BookFormat::Mobi);
+    return book.readable ? int(book.pages.size()) : -1;
 }
 
 const QString FolderMissing = QStringLiteral("Folder does not exist. Please select another folder.");
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void unusableDestinationStopsBeforeDeployment_data();
     void unusableDestinationStopsBeforeDeployment();
     void closingTheWindowEndsTheRun();
+    void stopKeepsWhatWasMadeBeforeIt();
 
 private:
     Form1 &start();
@@ -117,7 +119,12 @@ void ConversionTest::convertsIntoTheChosenFolder()
     m_ui->PushButton2->click();
 
     QCOMPARE(m_dialogs.messages,
-        QStringList({ "Done.\n\n2 of 5 files could not be converted:\nbroken.djvu\nmissing.djvu" }));
+        QStringList({ "Done.\n\n3 files converted into " + m_out
+            + "/\n\n2 of 5 files could not be converted:\n"
+              "broken.djvu: not a readable DjVu document: Corrupted IFF file (Mangled chunk boundaries).\n"
+              "missing.djvu: the document does not exist" }));
+    // Every book went to one folder, which the message offers to open.
+    QCOMPARE(m_dialogs.offeredActions, QStringList { QStringLiteral("Open Folder") });
     QCOMPARE(m_dialogs.errorReports, QStringList());
     QCOMPARE(pagesIn(m_out + QStringLiteral("/story.mobi")), 3);
     QCOMPARE(pagesIn(m_out + QStringLiteral("/plate.mobi")), 1);
@@ -127,7 +134,7 @@ void ConversionTest::convertsIntoTheChosenFolder()
     QCOMPARE(m_ui->ProgressBar1->value(), 0);
     QCOMPARE(m_ui->ProgressBar1->text(), QStringLiteral("Progress Bar"));
     QCOMPARE(form.pointer(), Pointer::Default);
-    QCOMPARE(conversionTreeEntries(m_work), QStringList({ "Plugins/" }));
+    QCOMPARE(conversionTreeEntries(m_work), QStringList());
 }
 
 void ConversionTest::convertsBesideTheSourcesAndIgnoresASecondPress()
@@ -148,9 +155,9 @@ void ConversionTest::convertsBesideTheSourcesAndIgnoresASecondPress()
     m_ui->PushButton2->click();
 
     QCOMPARE(secondPresses, 1);
-    QCOMPARE(m_dialogs.messages, QStringList({ "Done." }));
+    QCOMPARE(m_dialogs.messages, QStringList({ "Done.\n\n1 file converted into " + m_sources + "/" }));
     QCOMPARE(pagesIn(m_sources + QStringLiteral("/postcard.mobi")), 1);
-    QCOMPARE(conversionTreeEntries(m_work), QStringList({ "Plugins/" }));
+    QCOMPARE(conversionTreeEntries(m_work), QStringList());
 }
 
 void ConversionTest::unusableDestinationStopsBeforeDeployment_data()
@@ -185,6 +192,7 @@ void ConversionTest::closingTheWindowEndsTheRun()
     m_ui->ListView1->append(story);
     m_ui->ListView1->append(story);
     useChosenFolder(m_out);
+    m_dialogs.questionAnswers.enqueue(true);
     // Close while the first item's first tool runs.
     QTimer watch;
     connect(&watch, &QTimer::timeout, &form, [&] {
@@ -197,10 +205,50 @@ void ConversionTest::closingTheWindowEndsTheRun()
 
     m_ui->PushButton2->click();
 
+    QCOMPARE(m_dialogs.questions, QStringList { QStringLiteral("Stop converting and quit?") });
     QVERIFY(!form.isVisible());
     QCOMPARE(m_dialogs.messages, QStringList());
     QCOMPARE(conversionTreeEntries(m_out), QStringList());
-    QCOMPARE(conversionTreeEntries(m_work), QStringList({ "Plugins/" }));
+    QCOMPARE(conversionTreeEntries(m_work), QStringList());
+}
+
+void ConversionTest::stopKeepsWhatWasMadeBeforeIt()
+{
+    Form1 &form = start();
+    const QString first = makeBitonalDjVu(m_sources, 1, QStringLiteral("first"));
+    const QString long_ = makeBitonalDjVu(m_sources, 12, QStringLiteral("long"));
+    QVERIFY(!first.isEmpty() && !long_.isEmpty());
+    QVERIFY(writeFile(m_out + QStringLiteral("/long.mobi"), "an older result"));
+    for (const QString &path : { first, long_, first })
+        m_ui->ListView1->append(path);
+    useChosenFolder(m_out + u'/');
+    auto *stopButton = namedChild<QPushButton>(form, "StopButton");
+    // Stop while the second document's pages are being converted.
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, &form, [&] {
+        if (RunRows::stateOf(m_ui->ListView1->topLevelItem(1)) == RowState::Converting) {
+            watch.stop();
+            QTimer::singleShot(100, &form, [&] { QTest::mouseClick(stopButton, Qt::LeftButton); });
+        }
+    });
+    watch.start(5);
+
+    m_ui->PushButton2->click();
+
+    QCOMPARE(m_dialogs.messages, QStringList({ "Stopped.\n\n1 file converted before the stop into " + m_out + "/" }));
+    QCOMPARE(m_dialogs.errorReports, QStringList());
+    QCOMPARE(pagesIn(m_out + QStringLiteral("/first.mobi")), 1);
+    QCOMPARE(readFile(m_out + QStringLiteral("/long.mobi")), QByteArray("an older result"));
+    QCOMPARE(conversionTreeEntries(m_out), QStringList({ "first.mobi", "long.mobi" }));
+    QCOMPARE(m_ui->ListView1->count(), 3);
+    QCOMPARE(m_ui->ListView1->itemText(2), long_);
+    QCOMPARE(RunRows::stateOf(m_ui->ListView1->topLevelItem(0)), RowState::Converted);
+    QCOMPARE(RunRows::stateOf(m_ui->ListView1->topLevelItem(1)), RowState::Stopped);
+    QCOMPARE(RunRows::stateOf(m_ui->ListView1->topLevelItem(2)), RowState::None);
+    QVERIFY(!stopButton->isVisible());
+    QCOMPARE(m_ui->ProgressBar1->text(), QStringLiteral("Progress Bar"));
+    QCOMPARE(form.pointer(), Pointer::Default);
+    QCOMPARE(conversionTreeEntries(m_work), QStringList());
 }
 
 QTEST_MAIN(ConversionTest)

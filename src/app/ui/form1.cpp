@@ -1,11 +1,18 @@
 #include "app/ui/form1.h"
 
-#include "app/applicationtitle.h"
-#include "app/errortrap.h"
+#include "base/applicationtitle.h"
+#include "base/errortrap.h"
 #include "app/samples.h"
 #include "base/settings.h"
-#include "app/ui/cursorfile.h"
+#include "base/ui/cursorfile.h"
+#include "app/ui/bookchoices.h"
+#include "app/ui/bookmenu.h"
+#include "app/ui/runrows.h"
+#include "app/ui/stopcontrol.h"
 #include "app/ui/textprogressbar.h"
+#include "convert/bookcheck.h"
+#include "convert/toolsource.h"
+#include "convert/runoutcome.h"
 #include "input/addallcommand.h"
 #include "input/addfilescommand.h"
 #include "input/browseforfolder.h"
@@ -17,6 +24,8 @@
 #include "platform/yield.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -73,13 +82,26 @@ Form1::Form1(Form1Services services, QWidget *parent)
     , m_services(std::move(services))
     , m_reporter(m_services.dialogs,
                  Settings::SupportAddress.read(m_services.settings))
+    , m_conversionRun(*this, m_services.tools ? *m_services.tools : embeddedToolSource(),
+          m_services.bookCheck ? m_services.bookCheck : BookCheck(checkBookPages))
 {
     setObjectName(QStringLiteral("Form1"));
     setFixedSize(twips(8040), twips(6675));
     createControls();
+    // Choices are stored the moment they change; a store that cannot take
+    // them would otherwise lose them without a word.
+    m_services.settings.setWriteFailureHandler([this](const QString &file) {
+        m_services.dialogs.message(QStringLiteral("Your settings cannot be saved in %1: the file or its folder "
+                                                  "is read-only, or the disk is full.\n\nThe program works on, "
+                                                  "but choices made now are forgotten when it closes.")
+                                       .arg(QDir::toNativeSeparators(file)));
+    });
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    m_services.settings.setWriteFailureHandler({});
+}
 
 void Form1::createControls()
 {
@@ -103,6 +125,9 @@ void Form1::createControls()
     ListView1->setWindowPointer(this);
     ListView1->setErrorReporter(&m_reporter);
     ListView1->setApplicationFolder(m_services.applicationFolder);
+    ListView1->setDialogs(&m_services.dialogs);
+    m_runRows = std::make_unique<RunRows>(*ListView1);
+    connect(ListView1, &FileListView::rowMenuRequested, this, &Form1::showRowMenu);
 
     ProgressBar1 = new TextProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -144,6 +169,14 @@ void Form1::createControls()
 
     PushButton2 = button(QStringLiteral("PushButton2"), QStringLiteral("Start Converting"), this,
                          twipsRect(120, 5640, 7800, 405));
+
+    // Shown over the bar's right end only while a run goes.
+    m_stopControl = new StopControl(button(QStringLiteral("StopButton"), QStringLiteral("Stop"), this, {}),
+                                    ProgressBar1, [this] { m_conversionRun.stop(); });
+    // Beside the second option, in the Save Option frame's free lower right
+    // corner; the frame's border and a strip of its own background stay clear.
+    m_bookChoices = new BookChoices(m_services.settings, Frame2);
+    m_bookChoices->setGeometry(262, 89, 234, 26);
 
     for (QWidget *widget : { static_cast<QWidget *>(Frame2), static_cast<QWidget *>(Frame3),
                              static_cast<QWidget *>(Option1), static_cast<QWidget *>(Option2),
@@ -205,6 +238,7 @@ void Form1::Form_Load()
         trap.step(144, [&] { Frame3->setEnabled(true); });
     else
         trap.step(146, [&] { Frame3->setEnabled(false); });
+    m_bookChoices->load();
 }
 
 void Form1::ApplySkin()
@@ -281,6 +315,10 @@ void Form1::PushButton2_Click()
 
 void Form1::closeEvent(QCloseEvent *event)
 {
+    if (m_conversionRun.isConverting() && !m_services.dialogs.question(QStringLiteral("Stop converting and quit?"))) {
+        event->ignore();
+        return;
+    }
     announceClosing();
     m_conversionRun.cancel();
     QWidget::closeEvent(event);
@@ -328,19 +366,79 @@ FileList &Form1::fileList()
     return *ListView1;
 }
 
-bool Form1::isOption1Selected() const
+int Form1::documentCount() const
 {
-    return Option1->isChecked();
+    return ListView1->count();
 }
 
-bool Form1::isOption2Selected() const
+QString Form1::document(int position) const
 {
-    return Option2->isChecked();
+    return ListView1->itemText(position);
 }
 
-QString Form1::outputFolderText() const
+Destination Form1::destination() const
 {
-    return Text1->text();
+    Destination destination;
+    destination.folder = Text1->text();
+    if (Option1->isChecked())
+        destination.rule = Destination::Rule::IntoFolder;
+    else if (Option2->isChecked())
+        destination.rule = Destination::Rule::BesideSource;
+    return destination;
+}
+
+void Form1::showMessage(const QString &text)
+{
+    m_services.dialogs.message(text);
+}
+
+BookOptions Form1::bookOptions() const
+{
+    return m_bookChoices->options();
+}
+
+void Form1::setBusy(bool busy)
+{
+    setPointer(busy ? Pointer::Hourglass : Pointer::Default);
+    // The run sets it again for every item; its rows are marked once.
+    if (busy == m_stopControl->isRunning())
+        return;
+    m_stopControl->setRunning(busy);
+    if (busy)
+        m_runRows->begin();
+    else
+        m_runRows->end();
+}
+
+void Form1::showOutcome(const RunOutcome &outcome)
+{
+    const QString folder = outcome.resultFolder();
+    if (folder.isEmpty())
+        m_services.dialogs.message(outcome.doneMessage());
+    else if (m_services.dialogs.messageWithAction(outcome.doneMessage(), QStringLiteral("Open Folder")))
+        m_services.shell.openFolder(folder);
+}
+
+void Form1::itemStarted(int position, const QString &source)
+{
+    m_runRows->started(position, source);
+}
+
+void Form1::itemProgress(const ItemProgress &progress)
+{
+    m_runRows->progressed(progress);
+}
+
+void Form1::itemFinished(const ItemReport &report)
+{
+    m_runRows->finished(report);
+}
+
+void Form1::showRowMenu(QTreeWidgetItem *row, const QPoint &globalPosition)
+{
+    const QString book = RunRows::bookOf(row);
+    if (!book.isEmpty())
+        showBookMenu(book, m_services.shell, globalPosition, this);
 }
 
 ProgressBar &Form1::progressBar()

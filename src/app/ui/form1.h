@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/errorreport.h"
-#include "app/windowpointer.h"
+#include "base/errorreport.h"
+#include "base/windowpointer.h"
 #include "convert/conversionhost.h"
 #include "convert/conversionrun.h"
 
@@ -9,17 +9,24 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class BookChoices;
 class DesktopShell;
 class Dialogs;
+class FileList;
 class FileListView;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTreeWidgetItem;
+class RunRows;
 class SettingsStore;
+class StopControl;
 class TextProgressBar;
+class ToolSource;
 
 // What the main window needs from outside; tests hand in scripted stand-ins.
 struct Form1Services {
@@ -31,6 +38,10 @@ struct Form1Services {
     std::function<int()> homePageRoll;
     // The default output folder: the desktop with a trailing separator.
     std::function<QString()> desktopPath;
+    // The run's tool set and book check; unset, the tools built into the
+    // program and the check of the finished book's pages. Tests hand in fakes.
+    const ToolSource *tools = nullptr;
+    BookCheck bookCheck = {};
 };
 
 // The main and only working window.
@@ -46,14 +57,22 @@ public:
     Pointer pointer() const override { return m_pointer; }
     void setPointer(Pointer pointer) override;
 
-    FileList &fileList() override;
-    bool isOption1Selected() const override;
-    bool isOption2Selected() const override;
-    QString outputFolderText() const override;
+    // ConversionHost
+    int documentCount() const override;
+    QString document(int position) const override;
+    Destination destination() const override;
+    BookOptions bookOptions() const override;
     ProgressBar &progressBar() override;
-    WindowPointer &windowPointer() override { return *this; }
-    Dialogs &dialogs() override { return m_services.dialogs; }
+    void setBusy(bool busy) override;
+    void showMessage(const QString &text) override;
+    void showOutcome(const RunOutcome &outcome) override;
     ErrorReporter &errorReporter() override { return m_reporter; }
+    void itemStarted(int position, const QString &source) override;
+    void itemProgress(const ItemProgress &progress) override;
+    void itemFinished(const ItemReport &report) override;
+
+    // The document list, for callers that fill it (documents named at start-up).
+    FileList &fileList();
 
 public Q_SLOTS:
     void PushButton1_Click();
@@ -65,8 +84,9 @@ public Q_SLOTS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // Closing during a run ends the running tool and lets the run remove its
-    // tool set and intermediates before the program quits.
+    // Closing during a run asks first; closing then ends the running tool
+    // and lets the run remove its tool set and intermediates before the
+    // program quits.
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -79,6 +99,7 @@ private:
     // Selects or deselects an option as assigning its value does: selecting
     // runs the click handler, deselecting may leave neither option selected.
     void setOptionValue(QRadioButton *option, bool selected);
+    void showRowMenu(QTreeWidgetItem *row, const QPoint &globalPosition);
 
     // The controls are the window's own; tests find them by their object
     // names, which stay as the layout names them.
@@ -95,10 +116,15 @@ private:
     QRadioButton *Option1 = nullptr;
     QRadioButton *Option2 = nullptr;
     QLineEdit *Text1 = nullptr;
+    // Beside the layout's controls: the run's Stop button (object name
+    // "StopButton") and the book choices in the Save Option frame.
+    BookChoices *m_bookChoices = nullptr;
+    StopControl *m_stopControl = nullptr;
 
     Form1Services m_services;
     ErrorReporter m_reporter;
     Pointer m_pointer = Pointer::Default;
     std::optional<QCursor> m_handCursor;
-    ConversionRun m_conversionRun { *this };
+    std::unique_ptr<RunRows> m_runRows;
+    ConversionRun m_conversionRun;
 };

@@ -1,0 +1,126 @@
+#include "app/ui/bookchoices.h"
+
+#include "app/ui/elidedcombobox.h"
+
+#include "base/settings.h"
+#include "convert/screens.h"
+#include "platform/runtimeerror.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+
+namespace {
+
+const QString LargestScreen = QStringLiteral("As large as the format allows");
+
+// The stored texts: the format's name in capitals, as the batch command
+// takes it too.
+QString formatText(BookFormat format)
+{
+    return fileExtension(format).toUpper();
+}
+
+} // namespace
+
+BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
+    : QWidget(parent)
+    , m_settings(settings)
+    , m_format(new QComboBox(this))
+    , m_device(new ElidedComboBox(this))
+    , m_trim(new QCheckBox(QStringLiteral("Trim margins"), this))
+{
+    setObjectName(QStringLiteral("BookChoices"));
+    m_format->setObjectName(QStringLiteral("FormatBox"));
+    m_device->setObjectName(QStringLiteral("DeviceBox"));
+    m_trim->setObjectName(QStringLiteral("TrimMargins"));
+    m_format->setToolTip(QStringLiteral("The kind of e-book to make"));
+    m_trim->setToolTip(QStringLiteral("Cut the empty margins off every page before it is fitted"));
+
+    for (const BookFormat format : { BookFormat::Mobi, BookFormat::Azw3, BookFormat::Epub })
+        m_format->addItem(formatText(format), static_cast<int>(format));
+    fillDevices();
+
+    // Smaller than the window's bold captions: the row shares the frame's
+    // corner with the second option and must not crowd it.
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8);
+    font.setBold(false);
+    setFont(font);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(m_format);
+    layout->addWidget(m_device, 1);
+    layout->addWidget(m_trim);
+
+    // Only the choice that changed is written, and not while the stored
+    // ones are being shown.
+    connect(m_format, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_loading)
+            Settings::Format.write(m_settings, m_format->currentText());
+    });
+    connect(m_device, &QComboBox::currentIndexChanged, this, [this] {
+        showDeviceText();
+        if (!m_loading)
+            Settings::Device.write(m_settings, m_device->currentData().toString());
+    });
+    connect(m_trim, &QCheckBox::toggled, this, [this](bool checked) {
+        if (!m_loading)
+            Settings::TrimMargins.write(m_settings, checked);
+    });
+}
+
+void BookChoices::fillDevices()
+{
+    m_device->addItem(LargestScreen, QString());
+    for (const ScreenChoice &screen : commonScreens())
+        m_device->addItem(screen.text, screen.key);
+}
+
+void BookChoices::showDeviceText()
+{
+    m_device->setToolTip(QStringLiteral("The e-reader screen every page is fitted to: ") + m_device->currentText());
+}
+
+void BookChoices::load()
+{
+    m_loading = true;
+    const std::optional<BookFormat> format = parseBookFormat(Settings::Format.read(m_settings));
+    m_format->setCurrentIndex(m_format->findData(static_cast<int>(format.value_or(BookFormat::Mobi))));
+
+    // A key of the table, or a size typed for the batch command, which gets
+    // an entry of its own.
+    const QString device = Settings::Device.read(m_settings).trimmed();
+    int deviceIndex = 0;
+    if (const std::optional<ScreenChoice> screen = screenByKey(device)) {
+        deviceIndex = m_device->findData(screen->key);
+    } else if (const std::optional<QSize> size = parseScreenSize(device)) {
+        deviceIndex = m_device->findData(device);
+        if (deviceIndex < 0) {
+            m_device->addItem(QStringLiteral("Screen of %1 × %2").arg(size->width()).arg(size->height()), device);
+            deviceIndex = m_device->count() - 1;
+        }
+    }
+    m_device->setCurrentIndex(deviceIndex);
+    showDeviceText();
+
+    bool trim = Settings::TrimMargins.defaultValue();
+    try {
+        trim = Settings::TrimMargins.read(m_settings);
+    } catch (const RuntimeError &) {
+        // Not a yes or no: the default stands.
+    }
+    m_trim->setChecked(trim);
+    m_loading = false;
+}
+
+BookOptions BookChoices::options() const
+{
+    BookOptions options;
+    options.format = static_cast<BookFormat>(m_format->currentData().toInt());
+    options.screen = screenFromText(m_device->currentData().toString()).value_or(QSize());
+    options.trimMargins = m_trim->isChecked();
+    return options;
+}
