@@ -1,5 +1,5 @@
-#include "app/desktoppath.h"
-#include "app/settingsstore.h"
+#include "base/desktoppath.h"
+#include "base/settingsstore.h"
 #include "app/startupdocuments.h"
 #include "app/ui/form1.h"
 #include "input/ui/filelistview.h"

@@ -1,6 +1,6 @@
 #include "app/samples.h"
 
-#include "app/scramble.h"
+#include "base/scramble.h"
 #include "base/settings.h"
 #include "input/filelist.h"
 #include "input/listfiles.h"

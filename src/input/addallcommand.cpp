@@ -1,9 +1,9 @@
 #include "input/addallcommand.h"
 
-#include "app/errorreport.h"
-#include "app/errortrap.h"
+#include "base/errorreport.h"
+#include "base/errortrap.h"
 #include "base/settings.h"
-#include "app/windowpointer.h"
+#include "base/windowpointer.h"
 #include "input/browseforfolder.h"
 #include "input/folderfiles.h"
 #include "input/getsubdirectories.h"

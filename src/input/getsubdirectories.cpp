@@ -1,7 +1,7 @@
 #include "input/getsubdirectories.h"
 
-#include "app/errorreport.h"
-#include "app/errortrap.h"
+#include "base/errorreport.h"
+#include "base/errortrap.h"
 #include "input/folderentries.h"
 #include "input/hasunsafenamechars.h"
 #include "platform/fileattributes.h"

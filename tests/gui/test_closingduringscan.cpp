@@ -1,4 +1,4 @@
-#include "app/settingsstore.h"
+#include "base/settingsstore.h"
 #include "app/ui/form1.h"
 #include "input/ui/filelistview.h"
 #include "support/form1controls.h"

@@ -1,6 +1,6 @@
 #include "app/startupdocuments.h"
 #include "app/ui/form1.h"
-#include "app/settingsstore.h"
+#include "base/settingsstore.h"
 #include "input/ui/filelistview.h"
 #include "support/form1controls.h"
 #include "support/scripteddialogs.h"

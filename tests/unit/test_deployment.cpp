@@ -1,4 +1,4 @@
-#include "app/errortrap.h"
+#include "base/errortrap.h"
 #include "convert/deployment.h"
 #include "support/filecontents.h"
 #include "support/conversionfakes.h"

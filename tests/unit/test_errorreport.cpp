@@ -1,6 +1,6 @@
-#include "app/applicationtitle.h"
-#include "app/errorreport.h"
-#include "app/errortrap.h"
+#include "base/applicationtitle.h"
+#include "base/errorreport.h"
+#include "base/errortrap.h"
 #include "platform/runtimeerror.h"
 #include "support/scripteddialogs.h"
 

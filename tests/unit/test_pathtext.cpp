@@ -1,5 +1,5 @@
-#include "app/scramble.h"
-#include "input/collapsebackslashes.h"
+#include "base/scramble.h"
+#include "base/collapsebackslashes.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "app/errorreport.h"
+#include "base/errorreport.h"
 #include "base/settings.h"
-#include "app/windowpointer.h"
+#include "base/windowpointer.h"
 #include "input/addallcommand.h"
 #include "input/browseforfolder.h"
 #include "input/folderfiles.h"
