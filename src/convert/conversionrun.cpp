@@ -21,11 +21,11 @@
 #include "platform/workfolder.h"
 
 #include <QEventLoop>
-
-#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
