@@ -22,6 +22,8 @@ constexpr qint64 LogIntervalMs = 60000;
 constexpr qint64 RedrawIntervalMs = 100;
 constexpr int FallbackWidth = 80;
 
+const QString StoppedAlone = QStringLiteral("its conversion was stopped from outside");
+
 void put(std::FILE *stream, const QString &text)
 {
     const QByteArray bytes = text.toLocal8Bit();
@@ -98,7 +100,7 @@ void BatchConsole::itemFinished(int position, const ItemReport &report)
         writeLine(prefix(position) + QStringLiteral("failed: ") + report.reason);
         break;
     case ItemReport::State::Stopped:
-        ++m_stopped;
+        m_stopped.insert(position, report);
         writeLine(prefix(position) + QStringLiteral("stopped"));
         break;
     }
@@ -132,7 +134,7 @@ void BatchConsole::finish(bool stopped)
     clearStatus();
     std::fflush(m_progress);
     QString text = stopped ? QStringLiteral("Stopped.\n") : QStringLiteral("Done.\n");
-    text += QStringLiteral("%1 converted, %2 failed").arg(m_converted).arg(failedCount());
+    text += QStringLiteral("%1 converted, %2 failed").arg(m_converted).arg(failedCount(stopped));
     if (m_skipped > 0)
         text += QStringLiteral(", %1 skipped").arg(m_skipped);
     // Items the stop ended and those it kept from starting alike.
@@ -141,7 +143,12 @@ void BatchConsole::finish(bool stopped)
         text += QStringLiteral(", %1 stopped").arg(notDone);
     text += u'\n';
     QList<ItemReport> failures = m_rejected;
-    failures << m_failed.values();
+    QMap<int, ItemReport> failed = m_failed;
+    if (!stopped) {
+        for (auto it = m_stopped.cbegin(); it != m_stopped.cend(); ++it)
+            failed.insert(it.key(), { ItemReport::State::Failed, it->source, it->output, StoppedAlone });
+    }
+    failures << failed.values();
     if (!failures.isEmpty())
         text += QStringLiteral("Failed:\n");
     for (const ItemReport &failure : std::as_const(failures))
@@ -150,11 +157,16 @@ void BatchConsole::finish(bool stopped)
     std::fflush(m_results);
 }
 
+int BatchConsole::failedCount(bool stopped) const
+{
+    return int(m_rejected.size() + m_failed.size() + (stopped ? 0 : m_stopped.size()));
+}
+
 int BatchConsole::exitCode(bool stopped) const
 {
     if (stopped)
         return 130;
-    return failedCount() > 0 ? 1 : 0;
+    return failedCount(false) > 0 ? 1 : 0;
 }
 
 void BatchConsole::writeLine(const QString &line)

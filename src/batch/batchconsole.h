@@ -47,12 +47,10 @@ public:
     // The closing lines: "Done." or "Stopped.", the counts ("12 converted,
     // 1 failed, 3 skipped") and every failure with its reason.
     void finish(bool stopped);
-    // 0 when every document was converted or skipped, 1 when any failed,
+    // 0 when every document was converted or skipped, 1 when any failed (or
+    // was stopped while the run was not),
     // 130 when the run was stopped.
     int exitCode(bool stopped) const;
-
-    int convertedCount() const { return m_converted; }
-    int failedCount() const { return int(m_rejected.size() + m_failed.size()); }
 
 private:
     struct Active {
@@ -61,6 +59,9 @@ private:
     };
 
     QString prefix(int position) const;
+    // Without a stop of the whole run, an item stopped on its own (its
+    // process was ended from outside) counts as failed.
+    int failedCount(bool stopped) const;
     // A line that stays: the redrawn status line makes room for it first.
     void writeLine(const QString &line);
     void drawStatus(bool force);
@@ -77,7 +78,7 @@ private:
 
     int m_converted = 0;
     int m_skipped = 0;
-    int m_stopped = 0;
+    QMap<int, ItemReport> m_stopped; // by position
     QList<ItemReport> m_rejected;
     QMap<int, ItemReport> m_failed; // by position
     QSet<int> m_finished;

@@ -4,6 +4,9 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QPair>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +32,22 @@ QStringList BatchPlan::documents() const
     for (const QStringList &group : groups)
         all << group;
     return all;
+}
+
+void BatchPlan::largestFirst()
+{
+    // File size stands for the work: pages and their detail make both.
+    QList<QPair<qint64, QStringList>> sized;
+    for (const QStringList &group : std::as_const(groups)) {
+        qint64 bytes = 0;
+        for (const QString &document : group)
+            bytes += QFileInfo(document).size();
+        sized.append({ bytes, group });
+    }
+    std::stable_sort(sized.begin(), sized.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    groups.clear();
+    for (const auto &[bytes, group] : std::as_const(sized))
+        groups.append(group);
 }
 
 QString plannedOutput(const QString &source, const QString &outputFolder, BookFormat format, int number)

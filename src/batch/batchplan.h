@@ -23,6 +23,11 @@ struct BatchPlan {
 
     // The documents of all groups, in order.
     QStringList documents() const;
+
+    // Puts the groups with the most bytes first, keeping the order of equal
+    // ones. Runs side by side then end close together: a long book started
+    // last would finish alone while the other processes have nothing left.
+    void largestFirst();
 };
 
 // outputFolder as BatchOptions holds it (empty: beside each source). With

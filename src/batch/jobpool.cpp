@@ -29,11 +29,13 @@ struct JobPool::Job {
     bool ended = false;
 };
 
-JobPool::JobPool(QString program, const BatchOptions &options, QList<QStringList> groups, RunObserver &observer)
+JobPool::JobPool(QString program, const BatchOptions &options, QList<QStringList> groups, RunObserver &observer,
+    std::function<bool()> stopRequested)
     : m_program(std::move(program))
     , m_options(options)
     , m_groups(std::move(groups))
     , m_observer(observer)
+    , m_stopRequested(std::move(stopRequested))
 {
     m_killTimer.setSingleShot(true);
     QObject::connect(&m_killTimer, &QTimer::timeout, [this] { forceEnd(); });
@@ -72,8 +74,15 @@ void JobPool::forceEnd()
         job->process->kill();
 }
 
+void JobPool::noticeStopRequest()
+{
+    if (!m_stopping && m_stopRequested && m_stopRequested())
+        stop();
+}
+
 void JobPool::startNext()
 {
+    noticeStopRequest();
     while (!m_stopping && m_nextGroup < m_groups.size() && int(m_running.size()) < m_options.jobs) {
         auto job = std::make_unique<Job>();
         job->documents = m_groups.at(m_nextGroup++);
@@ -175,6 +184,7 @@ void JobPool::jobEnded(Job &job, const QString &reason)
     if (job.ended)
         return;
     job.ended = true;
+    noticeStopRequest();
     for (qsizetype i = 0; i < job.documents.size(); ++i) {
         if (job.finished.at(i))
             continue;

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,7 +26,11 @@ class RunObserver;
 class JobPool {
 public:
     // program: the executable of the children (this program's own).
-    JobPool(QString program, const BatchOptions &options, QList<QStringList> groups, RunObserver &observer);
+    // stopRequested tells whether the program itself was told to stop: a
+    // Ctrl-C reaches the children at once, and the pool must not take their
+    // ends for failures nor start others before it has been told.
+    JobPool(QString program, const BatchOptions &options, QList<QStringList> groups, RunObserver &observer,
+        std::function<bool()> stopRequested = {});
     ~JobPool();
     JobPool(const JobPool &) = delete;
     JobPool &operator=(const JobPool &) = delete;
@@ -45,11 +50,14 @@ private:
     void handleLine(Job &job, QByteArrayView line);
     void jobEnded(Job &job, const QString &reason);
     void forceEnd();
+    // Stops the pool when the program was told to stop and the pool was not yet.
+    void noticeStopRequest();
 
     QString m_program;
     const BatchOptions &m_options;
     QList<QStringList> m_groups;
     RunObserver &m_observer;
+    std::function<bool()> m_stopRequested;
     qsizetype m_nextGroup = 0;
     int m_nextPosition = 1; // of the first document of the next group
     std::vector<std::unique_ptr<Job>> m_running;

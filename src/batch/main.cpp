@@ -76,7 +76,9 @@ int convert(const BatchOptions &options)
     ErrorReporter scanReporter([](const QString &text) { printError(QStringLiteral("Application Error: ") + text); },
         Settings::SupportAddress.defaultValue());
     const DocumentList list = collect(options, scanReporter);
-    const BatchPlan plan = planBatch(list.documents, options.outputFolder, options.book.format, options.skipExisting);
+    BatchPlan plan = planBatch(list.documents, options.outputFolder, options.book.format, options.skipExisting);
+    if (options.jobs > 1)
+        plan.largestFirst();
     const QStringList documents = plan.documents();
     if (!Interrupts::noted() && list.rejected.isEmpty() && plan.skipped.isEmpty() && documents.isEmpty()) {
         printError(QStringLiteral("no DjVu documents found"));
@@ -92,7 +94,7 @@ int convert(const BatchOptions &options)
     if (!documents.isEmpty() && !Interrupts::noted()) {
         QTimer watch;
         if (options.jobs > 1) {
-            JobPool pool(QCoreApplication::applicationFilePath(), options, plan.groups, console);
+            JobPool pool(QCoreApplication::applicationFilePath(), options, plan.groups, console, Interrupts::noted);
             Interrupts::watch(watch, [&pool] { pool.stop(); });
             pool.run();
         } else {

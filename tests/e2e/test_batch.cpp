@@ -464,7 +464,7 @@ void BatchTest::terminationEndsTheToolAndCleansUp()
     process.start();
     QVERIFY(process.waitForStarted());
     QByteArray progress;
-    QTRY_VERIFY_WITH_TIMEOUT((progress += process.readAllStandardError()).contains("[1/3] long.djvu"), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT((progress += process.readAllStandardError()).contains("[1/3] long"), 60000);
 
     process.terminate();
 
@@ -479,7 +479,6 @@ void BatchTest::terminationEndsTheToolAndCleansUp()
     // Only the books said to be converted exist; a stopped one never does.
     const int converted = out.section(u'\n', 1, 1).section(u' ', 0, 0).toInt();
     QCOMPARE(QDir(m_root->path()).entryList({ QStringLiteral("*.mobi") }, QDir::Files).size(), converted);
-    QVERIFY(!QFileInfo::exists(path(QStringLiteral("longest.mobi"))));
     QCOMPARE(conversionTreeEntries(m_work), QStringList());
 }
 

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void onlyUpToDateBooksAreSkipped_data();
     void onlyUpToDateBooksAreSkipped();
     void aGroupIsSkippedOnlyAsAWhole();
+    void largestGroupsGoFirst();
 
 private:
     QString path(const QString &relative) const { return m_root->filePath(relative); }
@@ -167,6 +168,26 @@ void BatchPlanTest::aGroupIsSkippedOnlyAsAWhole()
     QCOMPARE(whole.skipped.size(), 2);
     QCOMPARE(whole.skipped.at(1).output, path("out/book (2).mobi"));
     QVERIFY(whole.groups.isEmpty());
+}
+
+void BatchPlanTest::largestGroupsGoFirst()
+{
+    const auto make
+        = [this](const QString &relative, int bytes) { QVERIFY(writeFile(path(relative), QByteArray(bytes, 'x'))); };
+    make("a/small.djvu", 10);
+    make("a/big.djvu", 300);
+    make("a/middle.djvu", 100);
+    make("b/small.djvu", 250); // with a/small.djvu: 260 bytes in one group
+    make("b/equal.djvu", 100);
+    BatchPlan plan = planBatch(
+        { path("a/small.djvu"), path("a/big.djvu"), path("a/middle.djvu"), path("b/small.djvu"), path("b/equal.djvu") },
+        path("out/"), BookFormat::Mobi, false);
+
+    plan.largestFirst();
+
+    QCOMPARE(plan.documents(),
+        QStringList({ path("a/big.djvu"), path("a/small.djvu"), path("b/small.djvu"), path("a/middle.djvu"),
+            path("b/equal.djvu") }));
 }
 
 QTEST_GUILESS_MAIN(BatchPlanTest)
