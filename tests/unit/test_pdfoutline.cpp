@@ -55,7 +55,9 @@ bool writeScanPdf(const QString &path, int pageCount)
         pages.addPage(page, false);
     }
     pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Title (Scan) >>")));
-    QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+    // The writer keeps the file name's pointer until it writes.
+    const QByteArray fileName = QFile::encodeName(path);
+    QPDFWriter writer(pdf, fileName.constData());
     writer.setCompressStreams(false);
     writer.write();
     return QFile::exists(path);
