@@ -1,4 +1,5 @@
 #include "support/djvufixtures.h"
+#include "support/lcg.h"
 
 #include <QDebug>
 #include <QDir>
@@ -11,22 +12,6 @@
 namespace DjVuFixtures {
 namespace {
 
-    // Small deterministic generator, so a fixture is the same on every run.
-    class Lcg {
-    public:
-        explicit Lcg(quint32 seed)
-            : m_state(seed * 2654435761u + 1u)
-        {
-        }
-        int next(int bound)
-        {
-            m_state = m_state * 1664525u + 1013904223u;
-            return int((m_state >> 8) % quint32(bound));
-        }
-
-    private:
-        quint32 m_state;
-    };
 
     bool runTool(const QString &program, const QStringList &arguments, QByteArray *output = nullptr,
         const QString &workingDir = {})

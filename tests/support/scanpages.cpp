@@ -1,4 +1,5 @@
 #include "support/scanpages.h"
+#include "support/lcg.h"
 
 #include <QDebug>
 #include <QFile>
@@ -10,22 +11,6 @@
 namespace ScanPages {
 namespace {
 
-    // Small deterministic generator, so a page is the same on every run.
-    class Lcg {
-    public:
-        explicit Lcg(quint32 seed)
-            : m_state(seed * 2654435761u + 1u)
-        {
-        }
-        int next(int bound)
-        {
-            m_state = m_state * 1664525u + 1013904223u;
-            return int((m_state >> 8) % quint32(bound));
-        }
-
-    private:
-        quint32 m_state;
-    };
 
     constexpr int kUnit = 4; // stroke width in pixels: print of about 10 points at 300 dpi
 
