@@ -4,9 +4,9 @@ namespace {
 
 ScreenChoice screen(const char *key, const char *inches, int width, int height)
 {
-    return { QString::fromLatin1(key),
-        QStringLiteral("%1-inch screen (%2 × %3)").arg(QString::fromLatin1(inches)).arg(width).arg(height),
-        QSize(width, height) };
+    const QString inchText = QString::fromLatin1(inches);
+    return { QString::fromLatin1(key), QStringLiteral("%1-inch screen (%2 × %3)").arg(inchText).arg(width).arg(height),
+        QStringLiteral("%1\" %2×%3").arg(inchText).arg(width).arg(height), QSize(width, height) };
 }
 
 // A plain decimal number of at most five digits, no sign.

@@ -12,8 +12,13 @@
 struct ScreenChoice {
     // Stable across versions: the command line and the settings store it.
     QString key; // "6in"
-    // What a user picks from: "6-inch screen (1072 × 1448)".
+    // The screen's full name: "6-inch screen (1072 × 1448)".
     QString text;
+    // The same in short, for a box too narrow for whole names: '6" 1072×1448'.
+    // Three screens are 6-inch and two share 1404 × 1872, so the diagonal
+    // leads and the width follows at once: the first characters tell every
+    // screen apart however little of the label shows.
+    QString label;
     // Portrait, in pixels.
     QSize size;
 };

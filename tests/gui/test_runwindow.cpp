@@ -6,8 +6,6 @@
 #include "support/form1controls.h"
 #include "support/scripteddialogs.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QMenu>
@@ -42,7 +40,8 @@ bool processHasArgument(const QString &argument)
 } // namespace
 
 // The window through whole runs of the fake tool set: Stop, closing during a
-// run, the rows' states, the closing message and the book choices.
+// run, the rows' states and the closing message. The book choices have
+// tests of their own (test_bookchoices).
 class RunWindowTest : public QObject {
     Q_OBJECT
 
@@ -58,10 +57,6 @@ private Q_SLOTS:
     void convertedRowsOfferTheBook();
     void finishMessageOffersTheFolder_data();
     void finishMessageOffersTheFolder();
-    void formatChoiceIsStoredAndNamesTheBook_data();
-    void formatChoiceIsStoredAndNamesTheBook();
-    void screenAndTrimChoicesAreStoredAndRead();
-    void storedTextsThatAreNoChoiceReadAsDefaults();
 
 private:
     Form1 &start();
@@ -406,85 +401,6 @@ void RunWindowTest::finishMessageOffersTheFolder()
     QCOMPARE(m_dialogs.messages, QStringList { expected });
     QCOMPARE(m_dialogs.offeredActions, offered ? QStringList { QStringLiteral("Open Folder") } : QStringList());
     QCOMPARE(m_shell.openedFolders, opened ? QStringList { m_out + u'/' } : QStringList());
-}
-
-void RunWindowTest::formatChoiceIsStoredAndNamesTheBook_data()
-{
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("chosen");
-    QTest::addColumn<QString>("extension");
-    QTest::newRow("AZW3") << "MOBI" << "AZW3" << "azw3";
-    QTest::newRow("EPUB") << "AZW3" << "EPUB" << "epub";
-    QTest::newRow("back to MOBI") << "EPUB" << "MOBI" << "mobi";
-}
-
-void RunWindowTest::formatChoiceIsStoredAndNamesTheBook()
-{
-    QFETCH(QString, stored);
-    QFETCH(QString, chosen);
-    QFETCH(QString, extension);
-    m_settings->write(QStringLiteral("Format"), stored);
-    Form1 &form = start();
-    auto *format = namedChild<QComboBox>(form, "FormatBox");
-    QCOMPARE(format->currentText(), stored);
-    QCOMPARE(format->count(), 3);
-
-    format->setCurrentIndex(format->findText(chosen));
-    QCOMPARE(m_settings->read(QStringLiteral("Format")), chosen);
-    source(QStringLiteral("story.djvu"));
-    m_ui->PushButton2->click();
-
-    QCOMPARE(m_dialogs.messages, QStringList({ "Done.\n\n1 file converted into " + m_out + "/" }));
-    QCOMPARE(conversionTreeEntries(m_out), QStringList { "story." + extension });
-    QCOMPARE(namedChild<QComboBox>(start(), "FormatBox")->currentText(), chosen);
-}
-
-void RunWindowTest::screenAndTrimChoicesAreStoredAndRead()
-{
-    Form1 &first = start();
-    auto *device = namedChild<QComboBox>(first, "DeviceBox");
-    auto *trim = namedChild<QCheckBox>(first, "TrimMargins");
-    QCOMPARE(device->currentText(), QStringLiteral("As large as the format allows"));
-    QVERIFY(device->count() > 1);
-    QVERIFY(!trim->isChecked());
-    QCOMPARE(first.bookOptions().format, BookFormat::Mobi);
-    QVERIFY(first.bookOptions().screen.isEmpty());
-    QVERIFY(!first.bookOptions().trimMargins);
-    QVERIFY(!m_settings->contains(QStringLiteral("Device")));
-
-    device->setCurrentIndex(device->findData(QStringLiteral("6in")));
-    QCOMPARE(m_settings->read(QStringLiteral("Device")), QStringLiteral("6in"));
-    trim->click();
-    QCOMPARE(m_settings->read(QStringLiteral("TrimMargins")), QStringLiteral("True"));
-
-    Form1 &second = start();
-    QCOMPARE(second.bookOptions().screen, QSize(1072, 1448));
-    QVERIFY(second.bookOptions().trimMargins);
-    QVERIFY(namedChild<QCheckBox>(second, "TrimMargins")->isChecked());
-
-    namedChild<QComboBox>(second, "DeviceBox")->setCurrentIndex(0);
-    QCOMPARE(m_settings->read(QStringLiteral("Device")), QString());
-    QVERIFY(start().bookOptions().screen.isEmpty());
-}
-
-void RunWindowTest::storedTextsThatAreNoChoiceReadAsDefaults()
-{
-    m_settings->write(QStringLiteral("Format"), QStringLiteral("PDF"));
-    m_settings->write(QStringLiteral("Device"), QStringLiteral("a very large screen"));
-    m_settings->write(QStringLiteral("TrimMargins"), QStringLiteral("Maybe"));
-    Form1 &form = start();
-    QCOMPARE(form.bookOptions().format, BookFormat::Mobi);
-    QVERIFY(form.bookOptions().screen.isEmpty());
-    QVERIFY(!form.bookOptions().trimMargins);
-    QCOMPARE(m_dialogs.errorReports, QStringList());
-    // Nothing is written back until the user chooses.
-    QCOMPARE(m_settings->read(QStringLiteral("Format")), QStringLiteral("PDF"));
-
-    // A size typed for the batch command is kept as a choice of its own.
-    m_settings->write(QStringLiteral("Device"), QStringLiteral("800x600"));
-    Form1 &typed = start();
-    QCOMPARE(typed.bookOptions().screen, QSize(800, 600));
-    QCOMPARE(namedChild<QComboBox>(typed, "DeviceBox")->currentText(), QStringLiteral("Screen of 800 × 600"));
 }
 
 QTEST_MAIN(RunWindowTest)

@@ -34,8 +34,10 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
     m_format->setObjectName(QStringLiteral("FormatBox"));
     m_device->setObjectName(QStringLiteral("DeviceBox"));
     m_trim->setObjectName(QStringLiteral("TrimMargins"));
-    m_format->setToolTip(QStringLiteral("The kind of e-book to make"));
-    m_trim->setToolTip(QStringLiteral("Cut the empty margins off every page before it is fitted"));
+    m_format->setToolTip(QStringLiteral("The e-book format of every book the next run makes: MOBI or AZW3 for "
+                                        "Kindle readers, EPUB for most others"));
+    m_trim->setToolTip(QStringLiteral("Crops the empty margins off every page before it is fitted, so the "
+                                      "text fills more of the screen"));
 
     for (const BookFormat format : { BookFormat::Mobi, BookFormat::Azw3, BookFormat::Epub })
         m_format->addItem(formatText(format), static_cast<int>(format));
@@ -74,14 +76,23 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
 
 void BookChoices::fillDevices()
 {
-    m_device->addItem(LargestScreen, QString());
+    addDevice(LargestScreen, LargestScreen, QString());
     for (const ScreenChoice &screen : commonScreens())
-        m_device->addItem(screen.text, screen.key);
+        addDevice(screen.label, screen.text, screen.key);
+}
+
+void BookChoices::addDevice(const QString &label, const QString &name, const QString &key)
+{
+    m_device->addItem(label, key);
+    m_device->setItemData(m_device->count() - 1, name, Qt::ToolTipRole);
 }
 
 void BookChoices::showDeviceText()
 {
-    m_device->setToolTip(QStringLiteral("The e-reader screen every page is fitted to: ") + m_device->currentText());
+    const QString name = m_device->currentData(Qt::ToolTipRole).toString();
+    m_device->setToolTip(m_device->currentData().toString().isEmpty()
+            ? QStringLiteral("Pages are not fitted to a screen: each stays as large as the format allows")
+            : QStringLiteral("Fits every page to this e-reader screen: ") + name);
 }
 
 void BookChoices::load()
@@ -99,7 +110,8 @@ void BookChoices::load()
     } else if (const std::optional<QSize> size = parseScreenSize(device)) {
         deviceIndex = m_device->findData(device);
         if (deviceIndex < 0) {
-            m_device->addItem(QStringLiteral("Screen of %1 × %2").arg(size->width()).arg(size->height()), device);
+            addDevice(QStringLiteral("%1×%2").arg(size->width()).arg(size->height()),
+                QStringLiteral("Screen of %1 × %2").arg(size->width()).arg(size->height()), device);
             deviceIndex = m_device->count() - 1;
         }
     }

@@ -10,7 +10,8 @@ class SettingsStore;
 
 // The kind of book a run makes: its format, the e-reader screen its pages
 // are fitted to, and whether page margins are trimmed. Each choice is stored
-// the moment it changes and read back at start-up.
+// the moment it changes and read back at start-up. A run reads them once, as
+// it starts, so the window disables them until the run ends.
 class BookChoices : public QWidget {
     Q_OBJECT
 public:
@@ -23,7 +24,9 @@ public:
 
 private:
     void fillDevices();
-    // The closed box shows the screen cut short; the tooltip names it whole.
+    // An entry shows the label; its tooltip, and the closed box's while it
+    // is chosen, give the whole name.
+    void addDevice(const QString &label, const QString &name, const QString &key);
     void showDeviceText();
 
     SettingsStore &m_settings;

@@ -404,6 +404,9 @@ void Form1::setBusy(bool busy)
     if (busy == m_stopControl->isRunning())
         return;
     m_stopControl->setRunning(busy);
+    // The run took the book choices as it started; a change now would show
+    // a choice its books do not follow.
+    m_bookChoices->setEnabled(!busy);
     if (busy)
         m_runRows->begin();
     else

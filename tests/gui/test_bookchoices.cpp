@@ -1,0 +1,285 @@
+#include "app/ui/form1.h"
+#include "base/settingsstore.h"
+#include "support/conversionfakes.h"
+#include "support/filecontents.h"
+#include "support/form1controls.h"
+#include "support/scripteddialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// Every DjVu document starts so; the run refuses files that do not.
+const QByteArray DjVu = QByteArrayLiteral("AT&TFORM");
+
+} // namespace
+
+// The book choices beside the second option: what they show, what is stored,
+// and that a run makes its books as they stood when it started.
+class BookChoicesTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void choicesAreHeldWhileARunGoes();
+    void screenEntriesDifferWhereTheyAreCut();
+    void formatChoiceIsStoredAndNamesTheBook_data();
+    void formatChoiceIsStoredAndNamesTheBook();
+    void screenAndTrimChoicesAreStoredAndRead();
+    void storedTextsThatAreNoChoiceReadAsDefaults();
+
+private:
+    Form1 &start();
+    QString source(const QString &name, const QByteArray &contents = "pages");
+    QStringList logLines() const;
+    // Runs check() every few milliseconds while the run goes, until it answers true.
+    void watch(std::function<bool()> check);
+    QComboBox *formatBox() const { return namedChild<QComboBox>(*m_form, "FormatBox"); }
+    QComboBox *deviceBox() const { return namedChild<QComboBox>(*m_form, "DeviceBox"); }
+    QCheckBox *trimBox() const { return namedChild<QCheckBox>(*m_form, "TrimMargins"); }
+
+    FakeToolSource m_tools;
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<SettingsStore> m_settings;
+    ScriptedDialogs m_dialogs;
+    RecordingShell m_shell;
+    std::unique_ptr<Form1> m_form;
+    std::optional<Form1Controls> m_ui;
+    QTimer m_watch;
+    QString m_in, m_out;
+};
+
+void BookChoicesTest::initTestCase()
+{
+    QVERIFY(m_tools.isValid());
+}
+
+void BookChoicesTest::init()
+{
+    m_ui.reset();
+    m_form.reset();
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    const QString work = m_root->filePath(QStringLiteral("work"));
+    m_in = m_root->filePath(QStringLiteral("in"));
+    m_out = m_root->filePath(QStringLiteral("out"));
+    for (const QString &folder : { work, m_in, m_out, m_root->filePath(QStringLiteral("app")) })
+        QVERIFY(QDir().mkpath(folder));
+    qputenv("TEMP", QFile::encodeName(work));
+    qputenv("CONV_FAKE_LOG", QFile::encodeName(m_root->filePath(QStringLiteral("tools.log"))));
+    m_settings = std::make_unique<SettingsStore>(m_root->filePath(QStringLiteral("app/settings.ini")));
+    m_dialogs = {};
+}
+
+void BookChoicesTest::cleanup()
+{
+    m_watch.stop();
+    m_watch.disconnect();
+}
+
+Form1 &BookChoicesTest::start()
+{
+    m_ui.reset();
+    const QString app = m_root->filePath(QStringLiteral("app"));
+    m_form = std::make_unique<Form1>(Form1Services { m_dialogs, m_shell, *m_settings, app, [] { return 1; },
+        [app] { return app + QStringLiteral("/Desktop/"); }, &m_tools, fakeBookCheck });
+    m_form->Form_Load();
+    m_ui.emplace(*m_form);
+    m_form->show();
+    m_ui->Option1->click();
+    m_ui->Text1->setText(m_out + u'/');
+    return *m_form;
+}
+
+QString BookChoicesTest::source(const QString &name, const QByteArray &contents)
+{
+    const QString path = m_in + u'/' + name;
+    writeFile(path, DjVu + contents);
+    m_ui->ListView1->append(path);
+    return path;
+}
+
+QStringList BookChoicesTest::logLines() const
+{
+    return QString::fromUtf8(readFile(m_root->filePath(QStringLiteral("tools.log")))).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void BookChoicesTest::watch(std::function<bool()> check)
+{
+    m_watch.disconnect();
+    connect(&m_watch, &QTimer::timeout, this, [this, check = std::move(check)] {
+        if (check())
+            m_watch.stop();
+    });
+    m_watch.start(5);
+}
+
+// A user tries every choice while the first document converts: none of them
+// moves, and the second document, started after the tries, is made as the
+// first. Afterwards the choices answer again.
+void BookChoicesTest::choicesAreHeldWhileARunGoes()
+{
+    m_settings->write(QStringLiteral("Format"), QStringLiteral("AZW3"));
+    m_settings->write(QStringLiteral("Device"), QStringLiteral("6in"));
+    start();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QVERIFY(formatBox()->isEnabled() && deviceBox()->isEnabled() && trimBox()->isEnabled());
+    source(QStringLiteral("slow.djvu"), "SLOW");
+    source(QStringLiteral("next.djvu"));
+    QList<bool> enabledDuringRun;
+    watch([&] {
+        if (logLines().size() < 1)
+            return false;
+        enabledDuringRun = { formatBox()->isEnabled(), deviceBox()->isEnabled(), trimBox()->isEnabled() };
+        QTest::keyClick(formatBox(), Qt::Key_Down);
+        QTest::keyClick(deviceBox(), Qt::Key_Down);
+        QTest::mouseClick(trimBox(), Qt::LeftButton);
+        return true;
+    });
+
+    m_ui->PushButton2->click();
+
+    QCOMPARE(enabledDuringRun, QList<bool>({ false, false, false }));
+    QCOMPARE(m_dialogs.messages, QStringList({ "Done.\n\n2 files converted into " + m_out + "/" }));
+    QCOMPARE(conversionTreeEntries(m_out), QStringList({ "next.azw3", "slow.azw3" }));
+    const QStringList imageConverterStarts = logLines().filter(QStringLiteral("DjVuConvert.exe"));
+    QCOMPARE(imageConverterStarts.size(), 2);
+    for (const QString &line : imageConverterStarts) {
+        QVERIFY2(line.contains(QStringLiteral("/fit=1072x1448")), qPrintable(line));
+        QVERIFY2(!line.contains(QStringLiteral("/trim")), qPrintable(line));
+    }
+    // The window still shows, and the store still holds, what the books follow.
+    QCOMPARE(formatBox()->currentText(), QStringLiteral("AZW3"));
+    QCOMPARE(deviceBox()->currentData().toString(), QStringLiteral("6in"));
+    QVERIFY(!trimBox()->isChecked());
+    QCOMPARE(m_settings->read(QStringLiteral("Format")), QStringLiteral("AZW3"));
+    QCOMPARE(m_settings->read(QStringLiteral("Device")), QStringLiteral("6in"));
+    QVERIFY(!m_settings->contains(QStringLiteral("TrimMargins")));
+
+    QVERIFY(formatBox()->isEnabled() && deviceBox()->isEnabled() && trimBox()->isEnabled());
+    QTest::keyClick(formatBox(), Qt::Key_Down);
+    QTest::mouseClick(trimBox(), Qt::LeftButton);
+    QCOMPARE(m_settings->read(QStringLiteral("Format")), QStringLiteral("EPUB"));
+    QCOMPARE(m_settings->read(QStringLiteral("TrimMargins")), QStringLiteral("True"));
+}
+
+// Three screens are 6-inch and two share 1404 × 1872: the closed box, too
+// narrow for whole names, must still look different for every entry. Every
+// choice says what it does; each screen's full name is its entry's tooltip.
+void BookChoicesTest::screenEntriesDifferWhereTheyAreCut()
+{
+    start();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QComboBox *device = deviceBox();
+    QHash<QByteArray, QString> shownAs;
+    for (int index = 0; index < device->count(); ++index) {
+        device->setCurrentIndex(index);
+        const QString name = device->itemData(index, Qt::ToolTipRole).toString();
+        QVERIFY2(!name.isEmpty(), qPrintable(device->itemText(index)));
+        if (index > 0) {
+            const QString pixels = name.section(u'(', 1).chopped(1).remove(u' ');
+            QVERIFY2(device->itemText(index).endsWith(pixels), qPrintable(device->itemText(index)));
+        }
+        QVERIFY2(device->toolTip().contains(index == 0 ? QStringLiteral("not fitted") : name), qPrintable(device->toolTip()));
+        const QImage closed = device->grab().toImage();
+        const QByteArray pixels(reinterpret_cast<const char *>(closed.constBits()), closed.sizeInBytes());
+        QVERIFY2(!shownAs.contains(pixels),
+            qPrintable(device->itemText(index) + QStringLiteral(" looks like ") + shownAs.value(pixels)));
+        shownAs.insert(pixels, device->itemText(index));
+    }
+    for (QWidget *choice : { static_cast<QWidget *>(formatBox()), static_cast<QWidget *>(trimBox()) })
+        QVERIFY2(choice->toolTip().size() > 20, qPrintable(choice->objectName()));
+}
+
+void BookChoicesTest::formatChoiceIsStoredAndNamesTheBook_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("AZW3") << "MOBI" << "AZW3" << "azw3";
+    QTest::newRow("EPUB") << "AZW3" << "EPUB" << "epub";
+    QTest::newRow("back to MOBI") << "EPUB" << "MOBI" << "mobi";
+}
+
+void BookChoicesTest::formatChoiceIsStoredAndNamesTheBook()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, chosen);
+    QFETCH(QString, extension);
+    m_settings->write(QStringLiteral("Format"), stored);
+    start();
+    QComboBox *format = formatBox();
+    QCOMPARE(format->currentText(), stored);
+    QCOMPARE(format->count(), 3);
+
+    format->setCurrentIndex(format->findText(chosen));
+    QCOMPARE(m_settings->read(QStringLiteral("Format")), chosen);
+    source(QStringLiteral("story.djvu"));
+    m_ui->PushButton2->click();
+
+    QCOMPARE(m_dialogs.messages, QStringList({ "Done.\n\n1 file converted into " + m_out + "/" }));
+    QCOMPARE(conversionTreeEntries(m_out), QStringList { "story." + extension });
+    start();
+    QCOMPARE(formatBox()->currentText(), chosen);
+}
+
+void BookChoicesTest::screenAndTrimChoicesAreStoredAndRead()
+{
+    Form1 &first = start();
+    QComboBox *device = deviceBox();
+    QCheckBox *trim = trimBox();
+    QCOMPARE(device->currentText(), QStringLiteral("As large as the format allows"));
+    QVERIFY(device->count() > 1);
+    QVERIFY(!trim->isChecked());
+    QCOMPARE(first.bookOptions().format, BookFormat::Mobi);
+    QVERIFY(first.bookOptions().screen.isEmpty());
+    QVERIFY(!first.bookOptions().trimMargins);
+    QVERIFY(!m_settings->contains(QStringLiteral("Device")));
+
+    device->setCurrentIndex(device->findData(QStringLiteral("6in")));
+    QCOMPARE(m_settings->read(QStringLiteral("Device")), QStringLiteral("6in"));
+    trim->click();
+    QCOMPARE(m_settings->read(QStringLiteral("TrimMargins")), QStringLiteral("True"));
+
+    Form1 &second = start();
+    QCOMPARE(second.bookOptions().screen, QSize(1072, 1448));
+    QVERIFY(second.bookOptions().trimMargins);
+    QVERIFY(trimBox()->isChecked());
+
+    deviceBox()->setCurrentIndex(0);
+    QCOMPARE(m_settings->read(QStringLiteral("Device")), QString());
+    QVERIFY(start().bookOptions().screen.isEmpty());
+}
+
+void BookChoicesTest::storedTextsThatAreNoChoiceReadAsDefaults()
+{
+    m_settings->write(QStringLiteral("Format"), QStringLiteral("PDF"));
+    m_settings->write(QStringLiteral("Device"), QStringLiteral("a very large screen"));
+    m_settings->write(QStringLiteral("TrimMargins"), QStringLiteral("Maybe"));
+    Form1 &form = start();
+    QCOMPARE(form.bookOptions().format, BookFormat::Mobi);
+    QVERIFY(form.bookOptions().screen.isEmpty());
+    QVERIFY(!form.bookOptions().trimMargins);
+    QCOMPARE(m_dialogs.errorReports, QStringList());
+    // Nothing is written back until the user chooses.
+    QCOMPARE(m_settings->read(QStringLiteral("Format")), QStringLiteral("PDF"));
+
+    // A size typed for the batch command is kept as a choice of its own.
+    m_settings->write(QStringLiteral("Device"), QStringLiteral("800x600"));
+    Form1 &typed = start();
+    QCOMPARE(typed.bookOptions().screen, QSize(800, 600));
+    QCOMPARE(deviceBox()->currentText(), QStringLiteral("800×600"));
+    QVERIFY(deviceBox()->toolTip().endsWith(QStringLiteral("Screen of 800 × 600")));
+}
+
+QTEST_MAIN(BookChoicesTest)
+#include "test_bookchoices.moc"
