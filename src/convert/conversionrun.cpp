@@ -137,11 +137,11 @@ bool ConversionRun::inputsAccepted(ErrorTrap &trap)
     return true;
 }
 
-// Steps 110 to 152 in a folder of this run's own, so that nothing another
-// run or the user keeps in the work folder is ever touched.
+// Steps 110 to 152 in a folder of this run's own (made at step 109), so that
+// nothing another run or the user keeps in the work folder is ever touched.
 void ConversionRun::prepareRunFolder(ErrorTrap &trap)
 {
-    trap.step(110, [&] { m_runFolder = std::make_unique<RunFolder>(workFolder()); });
+    trap.step(109, [&] { m_runFolder = std::make_unique<RunFolder>(workFolder()); });
     if (!m_runFolder) {
         m_setupProblem = QStringLiteral("no private work folder could be made");
         return;

@@ -148,21 +148,17 @@ bool deployToolSet(ErrorTrap &trap, const ToolSource &tools, const QString &work
 {
     bool deployed = true;
     const auto step = [&](int number, const std::function<void()> &action) { deployed &= trap.step(number, action); };
-    int line = 110;
     for (const ToolFile &tool : tools.files()) {
+        const ToolSteps steps = toolSteps(tool.resourceId);
         std::unique_ptr<QIODevice> resource;
-        step(line, [&] { resource = readResource(tools, tool.resourceId); });
-        line += 2;
+        step(steps.read, [&] { resource = readResource(tools, tool.resourceId); });
         const QString path = toolPath(workFolder, tool.relativePath);
-        if (tool.relativePath.contains(u'/')) {
-            step(line, [&] { ensureFolder(toolPath(workFolder, tool.relativePath.section(u'/', 0, -2))); });
-            line += 2;
-        }
-        step(line, [&] {
+        if (tool.relativePath.contains(u'/'))
+            step(steps.folder, [&] { ensureFolder(toolPath(workFolder, tool.relativePath.section(u'/', 0, -2))); });
+        step(steps.write, [&] {
             if (resource)
                 WriteResourceFile(*resource, path, tool.executable);
         });
-        line += 2;
     }
 
     const QString archive = archivePath(tools, workFolder);
@@ -191,11 +187,9 @@ void removeToolSet(ErrorTrap &trap, const ToolSource &tools, const QString &work
     trap.step(236, [] { yieldToEventLoop(); });
     trap.step(238, [&] { RemoveFolderTree(toolPath(workFolder, ArchiveFolder)); });
     trap.step(240, [] { yieldToEventLoop(); });
-    int line = 242;
     for (const ToolFile &tool : tools.files()) {
         if (tool.resourceId == ToolResource::ConverterArchive)
             continue;
-        trap.step(line, [&] { DeleteFileQuiet(toolPath(workFolder, tool.relativePath)); });
-        line += 2;
+        trap.step(toolSteps(tool.resourceId).remove, [&] { DeleteFileQuiet(toolPath(workFolder, tool.relativePath)); });
     }
 }

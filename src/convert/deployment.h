@@ -7,14 +7,14 @@ class QIODevice;
 class ToolSource;
 
 // Writes the embedded tool set into the folder and unpacks the e-book
-// converter there, each step under the run's error trap (lines 110 to 152).
-// Steps follow the tool set table, so a platform without some files simply
-// has fewer steps. True when every step succeeded; the archive is unpacked
+// converter there, each step under the run's error trap (lines 110 to 152;
+// each file's own numbers come from toolSteps, so a platform without some
+// files skips theirs). True when every step succeeded; the archive is unpacked
 // only into its own cleared folder, never anywhere else.
 bool deployToolSet(ErrorTrap &trap, const ToolSource &tools, const QString &workFolder);
 
 // Removes what deployToolSet wrote, the folder Plugins excepted, under the
-// same trap (lines 238 to 252).
+// same trap (lines 236 to 253).
 void removeToolSet(ErrorTrap &trap, const ToolSource &tools, const QString &workFolder);
 
 // Streams the resource to the path. A regular file already there is kept when

@@ -24,6 +24,33 @@ const std::vector<ToolFile> &toolSet()
     return table;
 }
 
+ToolSteps toolSteps(int resourceId)
+{
+    using namespace ToolResource;
+    // The classic seven files keep the numbers they have always had; the
+    // outline tool, added later, takes odd numbers after the last of them.
+    switch (resourceId) {
+    case ConverterArchive:
+        return { 110, 0, 112, 0 };
+    case DjVuConvert:
+        return { 114, 0, 116, 242 };
+    case DjVuPlugin:
+        return { 118, 120, 122, 244 };
+    case Tiff2Pdf:
+        return { 124, 0, 126, 246 };
+    case JpegLibrary:
+        return { 128, 0, 130, 248 };
+    case TiffLibrary:
+        return { 132, 0, 134, 250 };
+    case ZlibLibrary:
+        return { 136, 0, 138, 252 };
+    case PdfOutline:
+        return { 139, 0, 141, 253 };
+    default:
+        return {};
+    }
+}
+
 const ToolFile *findToolFile(int resourceId)
 {
     const std::vector<ToolFile> &table = toolSet();

@@ -27,6 +27,19 @@ constexpr int ZlibLibrary = 107;
 constexpr int PdfOutline = 108;
 } // namespace ToolResource
 
+// The numbers a tool file's steps carry in the error report of a run. Each
+// file keeps its own on every platform, so a number always names the same
+// file; the numbers of a file this platform lacks stay unused.
+struct ToolSteps {
+    int read = 0; // reading the embedded file
+    int folder = 0; // making the folder it lies in; 0 when it lies in the run folder itself
+    int write = 0; // writing it into the run folder
+    int remove = 0; // deleting it after the last item; 0 for the archive, deleted once unpacked
+};
+
+// The steps of the file with this id; all 0 for an id the tool set never had.
+ToolSteps toolSteps(int resourceId);
+
 // The tool set of this platform, in deployment order. Deployment and clean-up
 // both walk this table.
 const std::vector<ToolFile> &toolSet();

@@ -329,7 +329,7 @@ void TestConversionRun::noSafeWorkFolderRunsNothing()
 
     QCOMPARE(m_host->dialogsState.errorReports.size(), 1);
     QVERIFY(
-        m_host->dialogsState.errorReports.first().contains(TrapLocation::PushButton2 + QStringLiteral("at line 110")));
+        m_host->dialogsState.errorReports.first().contains(TrapLocation::PushButton2 + QStringLiteral("at line 109")));
     QCOMPARE(m_host->dialogsState.messages,
         QStringList({ "Done.\n\n1 of 1 files could not be converted:\na.djvu: no private work folder could be made" }));
     QCOMPARE(logLines(), QStringList());

@@ -3,6 +3,7 @@
 #include "support/filecontents.h"
 #include "support/conversionfakes.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,6 +25,45 @@ bool isRegularFile(const QString &path)
     return S_ISREG(statOf(path).st_mode);
 }
 
+// Every file any platform's tool set has, with a few bytes each; the one
+// named missing is not there.
+class EveryPlatformsTools : public ToolSource {
+public:
+    explicit EveryPlatformsTools(int missing)
+        : m_missing(missing)
+    {
+        using namespace ToolResource;
+        const std::pair<int, const char *> rows[] = { { ConverterArchive, "calibre.zip" },
+            { DjVuConvert, "DjVuConvert.exe" }, { DjVuPlugin, "Plugins/DjVu.dll" }, { Tiff2Pdf, "tiff2pdf.exe" },
+            { JpegLibrary, "jpeg62.dll" }, { TiffLibrary, "libtiff3.dll" }, { ZlibLibrary, "zlib1.dll" },
+            { PdfOutline, "PdfOutline.exe" } };
+        for (const auto &[id, path] : rows)
+            m_files.push_back({ id, QString::fromLatin1(path), QString(), false });
+    }
+
+    const std::vector<ToolFile> &files() const override { return m_files; }
+    std::unique_ptr<QIODevice> open(int resourceId) const override
+    {
+        if (resourceId == m_missing)
+            return nullptr;
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData("bytes of " + QByteArray::number(resourceId));
+        return buffer;
+    }
+
+private:
+    int m_missing;
+    std::vector<ToolFile> m_files;
+};
+
+QList<int> reportedLines(const QStringList &reports)
+{
+    QList<int> lines;
+    for (const QString &report : reports)
+        lines << report.section(QStringLiteral("at line "), 1).section(u'\r', 0, 0).toInt();
+    return lines;
+}
+
 } // namespace
 
 class TestDeployment : public QObject {
@@ -39,6 +79,8 @@ private Q_SLOTS:
     void leftOverConverterTreeIsReplaced();
     void failuresAreReportedStepByStep_data();
     void failuresAreReportedStepByStep();
+    void everyToolFileHasItsOwnNumbers_data();
+    void everyToolFileHasItsOwnNumbers();
     void removalLeavesOnlyPlugins();
 
 private:
@@ -187,6 +229,38 @@ void TestDeployment::failuresAreReportedStepByStep()
     // The steps after the failure still ran.
     QVERIFY(QFileInfo(work("calibre/ebook-convert.exe")).isExecutable());
     QVERIFY(!QFileInfo::exists(work("calibre.zip")));
+}
+
+void TestDeployment::everyToolFileHasItsOwnNumbers_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("line");
+    using namespace ToolResource;
+    QTest::newRow("calibre.zip") << ConverterArchive << 110;
+    QTest::newRow("DjVuConvert.exe") << DjVuConvert << 114;
+    QTest::newRow("Plugins/DjVu.dll") << DjVuPlugin << 118;
+    QTest::newRow("tiff2pdf.exe") << Tiff2Pdf << 124;
+    QTest::newRow("jpeg62.dll") << JpegLibrary << 128;
+    QTest::newRow("libtiff3.dll") << TiffLibrary << 132;
+    QTest::newRow("zlib1.dll") << ZlibLibrary << 136;
+    QTest::newRow("PdfOutline.exe") << PdfOutline << 139;
+}
+
+// A report's number names one file whichever platform wrote it: the files
+// of every platform at once, one of them not embedded, and only that file's
+// own reading step is reported among the files' steps.
+void TestDeployment::everyToolFileHasItsOwnNumbers()
+{
+    QFETCH(int, id);
+    QFETCH(int, line);
+    const EveryPlatformsTools tools(id);
+    ErrorReporter reporter(m_dialogs, QStringLiteral("support@example.org"));
+    ErrorTrap trap(reporter, TrapLocation::PushButton2);
+
+    deployToolSet(trap, tools, m_work.path());
+
+    // The bytes are no archive: unpacking it fails at 150 after every file.
+    QCOMPARE(reportedLines(m_dialogs.errorReports), QList<int>({ line, 150 }));
 }
 
 void TestDeployment::removalLeavesOnlyPlugins()
