@@ -26,10 +26,11 @@ namespace {
 constexpr int ExitUsage = 2;
 constexpr int ExitInterrupted = 130;
 
+// The fault in one line, and where the whole story is: the help would bury
+// the line that matters.
 void printUsageError(const QString &reason)
 {
-    std::fprintf(
-        stderr, "quarvel-convert: %s\n\n%s", reason.toLocal8Bit().constData(), batchUsage().toLocal8Bit().constData());
+    std::fprintf(stderr, "quarvel-convert: %s\nTry 'quarvel-convert --help'.\n", reason.toLocal8Bit().constData());
 }
 
 void printError(const QString &text)

@@ -86,7 +86,7 @@ void ConversionRun::run()
     m_cancelled = false;
     m_quiet = false;
     m_outcome.reset();
-    m_writtenOutputs.clear();
+    m_takenOutputs.clear();
     m_setupProblem.clear();
     m_itemSerial = 0;
     m_options = m_host.bookOptions();
@@ -219,7 +219,10 @@ bool ConversionRun::readItem(ErrorTrap &trap, int position, Item &item)
     });
     if (item.output.isEmpty() || !m_runFolder)
         return true;
-    trap.step(183, [&] { item.output = freeOutputPath(item.output); });
+    trap.step(183, [&] {
+        item.output = freeOutputPath(item.output);
+        m_takenOutputs.insert(pathKey(item.output));
+    });
     // Short names of their own: any name the destination takes fits here.
     const QString intermediate = m_runFolder->file(QString::number(++m_itemSerial));
     trap.step(186, [&] { item.pdf = intermediate + QStringLiteral(".pdf"); });
@@ -363,8 +366,6 @@ void ConversionRun::waitForImageConverter(ErrorTrap &trap)
 void ConversionRun::finishItem(const Item &item, ItemReport::State state, const QString &reason)
 {
     const ItemReport report { state, item.source, item.output, reason };
-    if (state == ItemReport::State::Converted)
-        m_writtenOutputs.insert(pathKey(item.output));
     m_outcome.add(report);
     m_host.itemFinished(report);
 }
@@ -375,15 +376,19 @@ QString ConversionRun::extension() const
 }
 
 // A later item of the same run never replaces what an earlier one produced:
-// it gets "name (2).mobi", "name (3).mobi" and so on.
+// it gets "name (2).mobi", "name (3).mobi" and so on. An item takes its name
+// whether or not its book is made, so each document's name depends only on
+// its place among those of the same name, and a later run (or
+// quarvel-convert --skip-existing) finds each book under its own document's
+// name even when an earlier document of that name failed.
 QString ConversionRun::freeOutputPath(const QString &outputPath) const
 {
-    if (!m_writtenOutputs.contains(pathKey(outputPath)))
+    if (!m_takenOutputs.contains(pathKey(outputPath)))
         return outputPath;
     const QString stem = outputPath.chopped(extension().size());
     for (int number = 2;; ++number) {
         const QString candidate = stem + QStringLiteral(" (%1)").arg(number) + extension();
-        if (!m_writtenOutputs.contains(pathKey(candidate)))
+        if (!m_takenOutputs.contains(pathKey(candidate)))
             return candidate;
     }
 }

@@ -89,5 +89,5 @@ private:
     BookOptions m_options; // read at the start of each run
     int m_itemSerial = 0;
     RunOutcome m_outcome;
-    QSet<QString> m_writtenOutputs; // output paths this run has produced
+    QSet<QString> m_takenOutputs; // output paths the items of this run have taken
 };

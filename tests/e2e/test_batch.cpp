@@ -173,25 +173,37 @@ void BatchTest::commandLineFaultsConvertNothing_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no documents") << QStringList() << "no documents given";
-    QTest::newRow("unknown option") << QStringList({ "--fast", "a.djvu" }) << "unknown option --fast";
-    QTest::newRow("--out without folder") << QStringList({ "a.djvu", "--out" }) << "--out needs a folder";
-    QTest::newRow("--out empty") << QStringList({ "--out", "", "a.djvu" }) << "--out needs a folder";
-    QTest::newRow("--out= empty") << QStringList({ "--out=", "a.djvu" }) << "--out needs a folder";
-    QTest::newRow("unknown format") << QStringList({ "--format", "pdf", "a.djvu" }) << "unknown format pdf";
-    QTest::newRow("unknown screen") << QStringList({ "--device", "5in", "a.djvu" }) << "unknown screen 5in";
-    QTest::newRow("no jobs") << QStringList({ "--jobs", "0", "a.djvu" }) << "--jobs needs a number from 1 to 64";
-    QTest::newRow("output folder missing") << QStringList({ "--out", "missing", "a.djvu" }) << "the output folder";
-    QTest::newRow("empty folder given") << QStringList({ "." }) << "no DjVu documents found";
+    QTest::addColumn<bool>("pointsToHelp");
+    QTest::newRow("no documents") << QStringList() << "no documents given" << true;
+    QTest::newRow("unknown option") << QStringList({ "--fast", "a.djvu" }) << "unknown option --fast" << true;
+    QTest::newRow("--out without folder") << QStringList({ "a.djvu", "--out" }) << "--out needs a folder" << true;
+    QTest::newRow("--out empty") << QStringList({ "--out", "", "a.djvu" }) << "--out needs a folder" << true;
+    QTest::newRow("--out= empty") << QStringList({ "--out=", "a.djvu" }) << "--out needs a folder" << true;
+    QTest::newRow("unknown format") << QStringList({ "--format", "pdf", "a.djvu" }) << "unknown format pdf" << true;
+    QTest::newRow("unknown screen") << QStringList({ "--device", "5in", "a.djvu" }) << "unknown screen 5in" << true;
+    QTest::newRow("no jobs") << QStringList({ "--jobs", "0", "a.djvu" }) << "--jobs needs a number from 1 to 64"
+                             << true;
+    QTest::newRow("output folder missing") << QStringList({ "--out", "missing", "a.djvu" }) << "the output folder"
+                                           << false;
+    QTest::newRow("empty folder given") << QStringList({ "." }) << "no DjVu documents found" << false;
 }
 
+// A fault in how the command was written gets one line that names it and a
+// pointer to --help, never the whole help, which would bury that line; a
+// well-formed command that names nothing to do gets its line alone.
 void BatchTest::commandLineFaultsConvertNothing()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
+    QFETCH(bool, pointsToHelp);
     const Outcome outcome = convert(arguments);
     QCOMPARE(outcome.exitCode, 2);
-    QVERIFY2(outcome.err.contains(expected), qPrintable(outcome.err));
+    const QStringList lines = outcome.err.split(u'\n');
+    QCOMPARE(lines.size(), pointsToHelp ? 3 : 2);
+    QVERIFY2(lines.first().startsWith(QStringLiteral("quarvel-convert: ") + expected), qPrintable(outcome.err));
+    if (pointsToHelp)
+        QCOMPARE(lines.at(1), QStringLiteral("Try 'quarvel-convert --help'."));
+    QCOMPARE(lines.last(), QString());
     QCOMPARE(outcome.out, QString());
     QCOMPARE(conversionTreeEntries(m_work), QStringList());
 }

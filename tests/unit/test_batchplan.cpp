@@ -150,7 +150,7 @@ void BatchPlanTest::onlyUpToDateBooksAreSkipped()
 }
 
 // "book (2).mobi" belongs to the second document only while the first is
-// converted in the same run; a run shown the second alone would name its
+// listed in the same run; a run shown the second alone would name its
 // book "book.mobi" and replace the first one's.
 void BatchPlanTest::aGroupIsSkippedOnlyAsAWhole()
 {

@@ -203,9 +203,11 @@ void TestConversionRun::failedItemsAreNamedAndKeepOldResults()
     QCOMPARE(conversionTreeEntries(m_work->path()), QStringList());
 }
 
+// Each document's book keeps its name from run to run, also when an earlier
+// document of the same name fails: the names follow the list, not luck.
 void TestConversionRun::sameOutputTwiceGetsANumber()
 {
-    source(QStringLiteral("a/x.djvu"), "first");
+    const QString first = source(QStringLiteral("a/x.djvu"), "first");
     source(QStringLiteral("b/x.djv"), "second");
     source(QStringLiteral("c/x.djvu"), "third");
 
@@ -213,6 +215,14 @@ void TestConversionRun::sameOutputTwiceGetsANumber()
     m_run->run();
 
     QCOMPARE(conversionTreeEntries(m_out->path()), QStringList({ "x (2).mobi", "x (3).mobi", "x.mobi" }));
+    QVERIFY(readFile(m_out->path() + QStringLiteral("/x.mobi")).endsWith("first"));
+    QVERIFY(readFile(m_out->path() + QStringLiteral("/x (2).mobi")).endsWith("second"));
+    QVERIFY(readFile(m_out->path() + QStringLiteral("/x (3).mobi")).endsWith("third"));
+
+    QVERIFY(writeFile(first, DjVu + "FAIL-DjVuConvert.exe"));
+    m_run->run();
+
+    QCOMPARE(m_run->outcome().doneMessage().count(QStringLiteral("could not be converted")), 1);
     QVERIFY(readFile(m_out->path() + QStringLiteral("/x.mobi")).endsWith("first"));
     QVERIFY(readFile(m_out->path() + QStringLiteral("/x (2).mobi")).endsWith("second"));
     QVERIFY(readFile(m_out->path() + QStringLiteral("/x (3).mobi")).endsWith("third"));
