@@ -1,3 +1,4 @@
+#include "base/applicationtitle.h"
 #include "base/desktoppath.h"
 #include "base/settingsstore.h"
 #include "app/startupdocuments.h"
@@ -13,7 +14,41 @@
 #include <QTime>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
 namespace {
+const char Usage[] = "Usage: quarvel [FILE-OR-FOLDER]...\n"
+                     "\n"
+                     "Opens the Quarvel window, which turns DjVu documents into MOBI, AZW3 or EPUB\n"
+                     "e-books, each page optionally fitted to an e-reader screen and trimmed of its\n"
+                     "empty margins. Documents named here start in the window's list: a file as\n"
+                     "given, a folder as every .djvu file in it and in all folders below it.\n"
+                     "\n"
+                     "  -h, --help  show this text\n"
+                     "  --version   show the program's version\n"
+                     "\n"
+                     "quarvel-convert converts the same way from a terminal or a script, without\n"
+                     "a window; see quarvel-convert --help.\n";
+
+// --help and --version answer on the terminal before anything of the window
+// exists, so they work without a display. Arguments after "--" are documents.
+std::optional<int> answerInformationOption(int argc, char *argv[])
+{
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs("quarvel " QUARVEL_VERSION "\n", stdout);
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
 // One start in a hundred opens the home page; the roll is seeded from the time of day.
 int rollFromTimeOfDay()
 {
@@ -30,12 +65,14 @@ void centreOnScreen(QWidget &window)
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> status = answerInformationOption(argc, argv))
+        return *status;
     QApplication application(argc, argv);
     // Names the menu entry the window belongs to, so a Wayland desktop shows its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.quarvel"));
 
     SettingsStore settings;
-    WidgetDialogs dialogs;
+    WidgetDialogs dialogs(applicationTitle);
     WidgetShell shell;
     Form1 form({ dialogs, shell, settings, applicationFolder(), rollFromTimeOfDay, DesktopPath });
     dialogs.setOwner(&form);

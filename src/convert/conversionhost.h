@@ -49,7 +49,7 @@ public:
     // Read once at the start of a run.
     virtual BookOptions bookOptions() const { return {}; }
 
-    // The bar with the run's specified texts and values.
+    // The bar the run drives: its value, and its texts of waiting and working.
     virtual ProgressBar &progressBar() = 0;
     // True from the start of the work until its end; set again for every item.
     virtual void setBusy(bool busy) = 0;

@@ -7,12 +7,14 @@
 #include "support/treefixture.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 // "quarvel FILE-OR-FOLDER..." starts with the named documents in the window's
 // list: files as given, folders as their DjVu files found the way "Add All"
-// finds them.
+// finds them; --help and --version answer without a window.
 class TestStartupDocuments : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -20,6 +22,8 @@ private Q_SLOTS:
     void cleanup();
     void commandLineFillsTheList_data();
     void commandLineFillsTheList();
+    void informationOptionsOpenNoWindow_data();
+    void informationOptionsOpenNoWindow();
 
 private:
     QString m_startFolder;
@@ -95,6 +99,39 @@ void TestStartupDocuments::commandLineFillsTheList()
         expectedPaths << tree.path(relative);
     QCOMPARE(listed, expectedPaths);
     QVERIFY(dialogs.errorReports.isEmpty());
+}
+
+void TestStartupDocuments::informationOptionsOpenNoWindow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("pattern");
+    const QString usage = QStringLiteral("(?s)^Usage: quarvel \\[FILE-OR-FOLDER\\]\\.\\.\\.\n.*AZW3.*EPUB");
+    QTest::newRow("--help") << QStringList { QStringLiteral("--help") } << usage;
+    QTest::newRow("-h after a document") << QStringList { QStringLiteral("book.djvu"), QStringLiteral("-h") } << usage;
+    QTest::newRow("--version") << QStringList { QStringLiteral("--version") }
+                               << QStringLiteral("^quarvel \\d+\\.\\d+(\\.\\d+)?\n$");
+}
+
+// The real program, with no display to open a window on: a window would end
+// it with a failure, so a clean exit shows that none was tried.
+void TestStartupDocuments::informationOptionsOpenNoWindow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, pattern);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QUARVEL_APP_DIR "/quarvel"), arguments);
+    QVERIFY(program.waitForFinished(30000));
+
+    const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(QRegularExpression(pattern).match(out).hasMatch(), qPrintable(out));
+    QCOMPARE(program.readAllStandardError(), QByteArray());
 }
 
 QTEST_MAIN(TestStartupDocuments)

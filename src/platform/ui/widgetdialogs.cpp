@@ -1,7 +1,5 @@
 #include "platform/ui/widgetdialogs.h"
 
-#include "base/applicationtitle.h"
-
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -10,15 +8,20 @@
 
 #include <algorithm>
 
+WidgetDialogs::WidgetDialogs(std::function<QString()> title)
+    : m_title(std::move(title))
+{
+}
+
 void WidgetDialogs::message(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, m_owner);
+    QMessageBox box(QMessageBox::NoIcon, m_title(), text, QMessageBox::Ok, m_owner);
     box.exec();
 }
 
 bool WidgetDialogs::messageWithAction(const QString &text, const QString &actionText)
 {
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, m_owner);
+    QMessageBox box(QMessageBox::NoIcon, m_title(), text, QMessageBox::Ok, m_owner);
     QPushButton *action = box.addButton(actionText, QMessageBox::ActionRole);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
@@ -28,7 +31,7 @@ bool WidgetDialogs::messageWithAction(const QString &text, const QString &action
 
 bool WidgetDialogs::question(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Yes | QMessageBox::No, m_owner);
+    QMessageBox box(QMessageBox::NoIcon, m_title(), text, QMessageBox::Yes | QMessageBox::No, m_owner);
     return box.exec() == QMessageBox::Yes;
 }
 

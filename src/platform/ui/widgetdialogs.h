@@ -2,11 +2,17 @@
 
 #include "platform/dialogs.h"
 
+#include <functional>
+
 class QWidget;
 
 // The program's dialogs as Qt message boxes and file dialogs.
 class WidgetDialogs : public Dialogs {
 public:
+    // title gives the caption of the plain messages and questions when each
+    // is shown: the program sets its title at start-up, after the dialogs exist.
+    explicit WidgetDialogs(std::function<QString()> title);
+
     void setOwner(QWidget *owner) { m_owner = owner; }
 
     void message(const QString &text) override;
@@ -20,5 +26,6 @@ public:
     static QString commonDialogResult(const QStringList &chosenFiles);
 
 private:
+    std::function<QString()> m_title;
     QWidget *m_owner = nullptr;
 };
