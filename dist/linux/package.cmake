@@ -7,15 +7,18 @@ set(CPACK_PACKAGE_NAME quarvel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Quarvel developers")
 set(CPACK_PACKAGE_CONTACT "The Quarvel developers <support@quarvel.example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn DjVu documents into MOBI e-books")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn DjVu documents into MOBI, AZW3 or EPUB e-books")
 # One line of the control file each; an empty line separates paragraphs.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-  "Quarvel turns DjVu documents, mostly scanned books, into MOBI e-books for"
-  "e-readers. Fill a list with DjVu files, choose where the results go and"
-  "start converting; the window shows the progress."
+  "Quarvel turns DjVu documents, mostly scanned books, into e-books for"
+  "e-readers: MOBI, AZW3 or EPUB, with the document's title, author and"
+  "outline as table of contents and its first page as cover. Every page can"
+  "be fitted to an e-reader's screen and trimmed of its empty margins. Fill a"
+  "list with DjVu files, choose where the results go and start converting;"
+  "the window shows each file's progress."
   ""
   "The quarvel-convert command runs the same conversion from a terminal, for"
-  "scripts and machines without a display.")
+  "scripts, whole libraries and machines without a display.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

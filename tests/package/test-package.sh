@@ -116,6 +116,12 @@ done
 
 check "quarvel-convert --version names the package's version" \
   test "$(quarvel-convert --version)" = "quarvel-convert $version"
+# No display at all: the window's program must answer without opening one.
+no_display() { env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$@"; }
+check "quarvel --version names the package's version without a display" \
+  test "$(no_display quarvel --version)" = "quarvel $version"
+check "quarvel --help explains the command without a display" \
+  bash -c "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb quarvel --help | grep -q '^Usage: quarvel '"
 
 # The smallest sample keeps the run short; the conversion unpacks calibre.zip
 # with the unzip library, so it also proves that the program found its folder
@@ -177,6 +183,28 @@ for command in quarvel quarvel-convert; do
   check "man page of $command names the command" bash -c "zcat '$page' | grep -q '^$command \\\\- '"
 done
 check "man page of quarvel-convert explains --out" bash -c "zcat /usr/share/man/man1/quarvel-convert.1.gz | grep -q -- 'out'"
+# Every screen size of the help, as man shows the installed page: "×" in a
+# UTF-8 locale, "x" in an ASCII one, never "??".
+page_shows_sizes() { # page_shows_sizes LOCALE SIGN
+  local page sizes size
+  page=$(LC_ALL=$1 MANWIDTH=80 man -P cat quarvel-convert 2>/dev/null | tr -s ' \n' '  ')
+  sizes=$(quarvel-convert --help | grep -o '[0-9]\+ × [0-9]\+' | sed "s/×/$2/")
+  [[ -n $sizes ]] || { echo "the help shows no screen size"; return 1; }
+  while read -r size; do
+    grep -qF -- "$size" <<<"$page" || { echo "not in the page: $size"; return 1; }
+  done <<<"$sizes"
+  ! grep -q '??' <<<"$page"
+}
+check "quarvel-convert(1) shows the screen sizes as written (UTF-8)" page_shows_sizes C.UTF-8 ×
+check "quarvel-convert(1) shows the screen sizes as written (ASCII)" page_shows_sizes C x
+# What a user reads before installing, and in the menu, names every format.
+description=$(dpkg-deb -f "$deb" Description)
+for format in MOBI AZW3 EPUB; do
+  check "the package description names $format" grep -q "$format" <<<"$description"
+  check "the desktop entry's comment names $format" grep -q "^Comment=.*$format" "$desktop"
+  check "the metainfo summary names $format" grep -q "<summary>.*$format.*</summary>" "$metainfo"
+  check "quarvel(1) names $format" bash -c "zcat /usr/share/man/man1/quarvel.1.gz | grep -q '^quarvel .*$format'"
+done
 
 echo "== Purging it"
 check "apt-get purges the package" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq quarvel
