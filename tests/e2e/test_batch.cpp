@@ -2,6 +2,7 @@
 #include "support/conversionfakes.h"
 #include "support/djvufixtures.h"
 #include "support/filecontents.h"
+#include "support/requiredtools.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -279,8 +280,7 @@ void BatchTest::inputsThatCannotBeConvertedAreReportedFirst()
 // and reasons close the run, and none of the window's texts shows.
 void BatchTest::progressCountsAndReasons()
 {
-    if (!djvuToolsAvailable())
-        QSKIP("DjVuLibre's command-line tools are not installed");
+    QUARVEL_SKIP_WITHOUT_TOOL(djvuToolsAvailable(), "DjVuLibre's command-line tools are not installed");
     const QString shelf = path(QStringLiteral("shelf"));
     const QString out = path(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(shelf + QStringLiteral("/deeper")) && QDir().mkpath(out));
@@ -313,8 +313,7 @@ void BatchTest::progressCountsAndReasons()
 
 void BatchTest::fileIsConvertedBesideItsSource()
 {
-    if (!djvuToolsAvailable())
-        QSKIP("DjVuLibre's command-line tools are not installed");
+    QUARVEL_SKIP_WITHOUT_TOOL(djvuToolsAvailable(), "DjVuLibre's command-line tools are not installed");
     const QString source = makeBitonalDjVu(m_root->path(), 1, QStringLiteral("leaf"));
     QVERIFY(!source.isEmpty());
 
@@ -346,8 +345,7 @@ void BatchTest::bundledSamplesAreConverted()
 // kept apart as a single run keeps them.
 void BatchTest::jobsConvertEveryDocumentOnce()
 {
-    if (!djvuToolsAvailable())
-        QSKIP("DjVuLibre's command-line tools are not installed");
+    QUARVEL_SKIP_WITHOUT_TOOL(djvuToolsAvailable(), "DjVuLibre's command-line tools are not installed");
     for (const char *folder : { "x", "y", "out" })
         QVERIFY(QDir(m_root->path()).mkpath(QLatin1String(folder)));
     QVERIFY(!makeBitonalDjVu(m_root->path(), 1, QStringLiteral("one")).isEmpty());
@@ -391,8 +389,7 @@ void BatchTest::jobsConvertEveryDocumentOnce()
 // older than its document is made again, in the chosen format's name.
 void BatchTest::skipExistingSkipsOnlyUpToDateBooks()
 {
-    if (!djvuToolsAvailable())
-        QSKIP("DjVuLibre's command-line tools are not installed");
+    QUARVEL_SKIP_WITHOUT_TOOL(djvuToolsAvailable(), "DjVuLibre's command-line tools are not installed");
     QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("out")));
     const QString fresh = makeBitonalDjVu(m_root->path(), 1, QStringLiteral("fresh"));
     const QString stale = makeBitonalDjVu(m_root->path(), 2, QStringLiteral("stale"));
@@ -430,8 +427,7 @@ void BatchTest::skipExistingSkipsOnlyUpToDateBooks()
 // files.
 void BatchTest::twoRunsAtOnceKeepTheirOwnBooks()
 {
-    if (!djvuToolsAvailable())
-        QSKIP("DjVuLibre's command-line tools are not installed");
+    QUARVEL_SKIP_WITHOUT_TOOL(djvuToolsAvailable(), "DjVuLibre's command-line tools are not installed");
     for (const char *folder : { "a", "b", "outA", "outB" })
         QVERIFY(QDir(m_root->path()).mkpath(QLatin1String(folder)));
     QVERIFY(!makeBitonalDjVu(path(QStringLiteral("a")), 2, QStringLiteral("book")).isEmpty());
@@ -465,8 +461,7 @@ void BatchTest::terminationEndsTheToolAndCleansUp_data()
 void BatchTest::terminationEndsTheToolAndCleansUp()
 {
     QFETCH(int, jobs);
-    if (!djvuToolsAvailable())
-        QSKIP("DjVuLibre's command-line tools are not installed");
+    QUARVEL_SKIP_WITHOUT_TOOL(djvuToolsAvailable(), "DjVuLibre's command-line tools are not installed");
     const QString first = makeBitonalDjVu(m_root->path(), 4, QStringLiteral("long"));
     const QString second = makeBitonalDjVu(m_root->path(), 4, QStringLiteral("longer"));
     const QString third = makeBitonalDjVu(m_root->path(), 4, QStringLiteral("longest"));

@@ -2,6 +2,7 @@
 #include "convert/conversionrun.h"
 #include "support/conversionfakes.h"
 #include "support/djvufixtures.h"
+#include "support/requiredtools.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,8 +63,7 @@ private:
 
 void BooksTest::initTestCase()
 {
-    if (!djvuToolsAvailable())
-        QSKIP("DjVuLibre's command-line tools are not installed");
+    QUARVEL_SKIP_WITHOUT_TOOL(djvuToolsAvailable(), "DjVuLibre's command-line tools are not installed");
     QVERIFY(m_root.isValid());
     const QString sources = m_root.filePath(QStringLiteral("sources"));
     QVERIFY(QDir().mkpath(sources));

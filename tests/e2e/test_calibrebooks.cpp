@@ -6,6 +6,7 @@
 #include "book/readbook.h"
 #include "support/filecontents.h"
 #include "support/imagepdf.h"
+#include "support/requiredtools.h"
 
 #include <QProcess>
 #include <QSet>
@@ -60,8 +61,7 @@ private:
 void CalibreBooksTest::initTestCase()
 {
     const QString converter = QStandardPaths::findExecutable(QStringLiteral("ebook-convert"));
-    if (converter.isEmpty())
-        QSKIP("calibre's ebook-convert is not installed");
+    QUARVEL_SKIP_WITHOUT_TOOL(!converter.isEmpty(), "calibre's ebook-convert is not installed");
     QVERIFY(m_dir.isValid());
     const QString pdf = m_dir.filePath(QStringLiteral("field notes.pdf"));
     QList<ImagePdf::OutlineItem> outline;

@@ -9,6 +9,7 @@
 #include "support/conversionfakes.h"
 #include "support/djvufixtures.h"
 #include "support/scripteddialogs.h"
+#include "support/requiredtools.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,8 +64,7 @@ private:
 
 void ConversionTest::initTestCase()
 {
-    if (!djvuToolsAvailable())
-        QSKIP("DjVuLibre's command-line tools are not installed");
+    QUARVEL_SKIP_WITHOUT_TOOL(djvuToolsAvailable(), "DjVuLibre's command-line tools are not installed");
 }
 
 void ConversionTest::init()

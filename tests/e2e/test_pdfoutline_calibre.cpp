@@ -1,6 +1,8 @@
 // What calibre's ebook-convert makes of the outline PdfOutline.exe gives a
 // PDF that tiff2pdf wrote from scanned pages: the EPUB's table of contents.
 
+#include "support/requiredtools.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -144,9 +146,9 @@ void PdfOutlineCalibreTest::initTestCase()
 {
     m_ebookConvert = QStandardPaths::findExecutable(QStringLiteral("ebook-convert"));
     m_tiff2pdf = QStandardPaths::findExecutable(QStringLiteral("tiff2pdf"));
-    if (m_ebookConvert.isEmpty() || m_tiff2pdf.isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
-        QSKIP("calibre's ebook-convert, tiff2pdf or unzip is not installed");
+    const bool toolsFound = !m_ebookConvert.isEmpty() && !m_tiff2pdf.isEmpty()
+        && !QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty();
+    QUARVEL_SKIP_WITHOUT_TOOL(toolsFound, "calibre's ebook-convert, tiff2pdf or unzip is not installed");
 }
 
 void PdfOutlineCalibreTest::init()

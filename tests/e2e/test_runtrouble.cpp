@@ -2,6 +2,7 @@
 #include "support/conversionfakes.h"
 #include "support/djvufixtures.h"
 #include "support/filecontents.h"
+#include "support/requiredtools.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,8 +66,7 @@ private:
 
 void RunTroubleTest::initTestCase()
 {
-    if (!djvuToolsAvailable())
-        QSKIP("DjVuLibre's command-line tools are not installed");
+    QUARVEL_SKIP_WITHOUT_TOOL(djvuToolsAvailable(), "DjVuLibre's command-line tools are not installed");
     QVERIFY(m_root.isValid());
     QVERIFY(QDir().mkpath(m_root.filePath(QStringLiteral("sources"))));
     m_document = makeColourDjVu(m_root.filePath(QStringLiteral("sources")), 3, QStringLiteral("book"));

@@ -1,6 +1,7 @@
 #include "book/readbook.h"
 #include "convert/runandwait.h"
 #include "support/djvufixtures.h"
+#include "support/requiredtools.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,8 +31,7 @@ private Q_SLOTS:
 
 void ToolchainTest::documentBecomesAMobiBookWithEveryPage()
 {
-    if (!djvuToolsAvailable())
-        QSKIP("DjVuLibre's command-line tools are not installed");
+    QUARVEL_SKIP_WITHOUT_TOOL(djvuToolsAvailable(), "DjVuLibre's command-line tools are not installed");
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const QString work = root.filePath(QStringLiteral("work \"folder\" $(x)"));

@@ -1,6 +1,7 @@
 // DjVuConvert.exe against DjVuLibre's own rendering, on documents drawn here.
 
 #include "support/djvufixtures.h"
+#include "support/requiredtools.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,8 +185,7 @@ private:
 
 void TestDjVuConvert::initTestCase()
 {
-    if (!djvuToolsAvailable())
-        QSKIP("DjVuLibre's command-line tools are not installed");
+    QUARVEL_SKIP_WITHOUT_TOOL(djvuToolsAvailable(), "DjVuLibre's command-line tools are not installed");
     m_program = kToolsetDir + QStringLiteral("/DjVuConvert.exe");
     QVERIFY2(QFile::exists(m_program), qPrintable(m_program));
     QVERIFY(QFile::exists(kToolsetDir + QStringLiteral("/Plugins/DjVu.dll")));
@@ -259,8 +259,7 @@ void TestDjVuConvert::writesEveryPageInOrder()
 void TestDjVuConvert::pagesReachThePdfAsWholeJpegStreams()
 {
     const QString tiff2pdf = QStandardPaths::findExecutable(QStringLiteral("tiff2pdf"));
-    if (tiff2pdf.isEmpty())
-        QSKIP("tiff2pdf is not installed");
+    QUARVEL_SKIP_WITHOUT_TOOL(!tiff2pdf.isEmpty(), "tiff2pdf is not installed");
     QTemporaryDir dir;
     const QList<FixturePage> pages { FixturePage {}, FixturePage { PageKind::Colour, 400, 300, 150 }, FixturePage {} };
     const QString djvu = makeMultiPageDjVu(dir.path(), pages);
@@ -306,8 +305,7 @@ void TestDjVuConvert::convertsSharedDictionaryBooksUnderLoad_data()
 void TestDjVuConvert::convertsSharedDictionaryBooksUnderLoad()
 {
     QFETCH(Bundling, bundling);
-    if (!minidjvuAvailable())
-        QSKIP("minidjvu is not installed");
+    QUARVEL_SKIP_WITHOUT_TOOL(minidjvuAvailable(), "minidjvu is not installed");
     constexpr int kPages = 60;
     constexpr int kRuns = 30;
     QTemporaryDir dir;

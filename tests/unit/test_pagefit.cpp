@@ -3,6 +3,7 @@
 
 #include "support/djvufixtures.h"
 #include "support/scanpages.h"
+#include "support/requiredtools.h"
 
 #include <QDir>
 #include <QFile>
@@ -199,8 +200,7 @@ private Q_SLOTS:
 
 void TestPageFit::initTestCase()
 {
-    if (!DjVuFixtures::djvuToolsAvailable())
-        QSKIP("DjVuLibre's command-line tools are not installed");
+    QUARVEL_SKIP_WITHOUT_TOOL(DjVuFixtures::djvuToolsAvailable(), "DjVuLibre's command-line tools are not installed");
     QVERIFY(QFile::exists(kToolsetDir + QStringLiteral("/DjVuConvert.exe")));
 }
 

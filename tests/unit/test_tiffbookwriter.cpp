@@ -6,6 +6,8 @@
 #include "jpegencoder.h"
 #include "tiffbookwriter.h"
 
+#include "support/requiredtools.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -139,8 +141,7 @@ void TestTiffBookWriter::goesOnAsBigTiffPastTheLimit()
     }
 
     const QString tiff2pdf = QStandardPaths::findExecutable(QStringLiteral("tiff2pdf"));
-    if (tiff2pdf.isEmpty())
-        QSKIP("tiff2pdf is not installed");
+    QUARVEL_SKIP_WITHOUT_TOOL(!tiff2pdf.isEmpty(), "tiff2pdf is not installed");
     const QString pdf = dir.path() + QStringLiteral("/book.pdf");
     QCOMPARE(QProcess::execute(tiff2pdf, { target, QStringLiteral("-o"), pdf }), 0);
     QFile file(pdf);
