@@ -208,9 +208,11 @@ void TestScan::skipsTemporaryAndWritableHiddenFiles()
     add.run(tree.root());
     QStringList items = add.list.items;
     items.sort();
+    // The FIFO, the device and the dangling link are listed too: the run
+    // names them with their reasons instead of the scan passing over them.
     QCOMPARE(items,
-        (QStringList { tree.path(".link.djvu"), tree.path(".readonly.djvu"), tree.path("plain.djvu"),
-            tree.path("sub/keep.djvu") }));
+        (QStringList { tree.path(".link.djvu"), tree.path(".readonly.djvu"), tree.path("dangling.djvu"),
+            tree.path("device.djvu"), tree.path("pipe.djvu"), tree.path("plain.djvu"), tree.path("sub/keep.djvu") }));
 #endif
 }
 
