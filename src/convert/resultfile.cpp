@@ -2,6 +2,7 @@
 
 #include "convert/naming.h"
 #include "platform/fileattributes.h"
+#include "platform/paths.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -18,9 +19,13 @@ QString temporaryName()
     return QStringLiteral(".quarvel-%1.part").arg(QRandomGenerator::global()->generate64(), 0, 36);
 }
 
+// The folder as messages name it: without its last separator, unless it is
+// the root.
 QString folderOfOutput(const QString &outputPath)
 {
-    const QString folder = FolderOf(outputPath);
+    QString folder = FolderOf(outputPath);
+    if (folder.size() > 1 && folder.endsWith(pathSeparator()))
+        folder.chop(1);
     return folder.isEmpty() ? QStringLiteral(".") : folder;
 }
 
