@@ -20,7 +20,8 @@ void AddStartupDocuments(FileList &list, const QStringList &arguments, ErrorRepo
             continue;
         }
         QStringList folders { path.endsWith(pathSeparator()) ? path : path + pathSeparator() };
-        GetSubDirectories2016(folders, true, reporter);
-        AppendFolderFiles(list, folders, QStringLiteral("*.djvu"));
+        QStringList unopened;
+        GetSubDirectories2016(folders, true, reporter, &unopened);
+        AppendFolderFiles(list, folders, QStringLiteral("*.djvu"), unopened);
     }
 }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #ifndef Q_OS_WIN
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -26,9 +27,12 @@ QString documentProblem(const QString &path)
     const QByteArray native = QFile::encodeName(path);
     struct stat status { };
     if (stat(native.constData(), &status) != 0)
-        return QStringLiteral("the document does not exist");
+        return errno == EACCES ? QStringLiteral("a folder on its path cannot be opened")
+                               : QStringLiteral("the document does not exist");
+    // A scan names the folders it could not open this way.
     if (S_ISDIR(status.st_mode))
-        return QStringLiteral("it is a folder, not a document");
+        return access(native.constData(), R_OK | X_OK) == 0 ? QStringLiteral("it is a folder, not a document")
+                                                             : QStringLiteral("the folder cannot be opened");
     if (!S_ISREG(status.st_mode))
         return QStringLiteral("it is not a regular file");
     if (access(native.constData(), R_OK) != 0)

@@ -38,4 +38,11 @@ inline const Setting<QString> Device { QStringLiteral("Device"), QString() };
 // Page margins are trimmed before the pages are fitted.
 inline const Setting<bool> TrimMargins { QStringLiteral("TrimMargins"), false };
 
+// A tool that writes nothing and uses no processor for this many seconds is
+// taken to hang (a page file that never answers) and is ended. The
+// environment variable QUARVEL_STALL_SECONDS, when set, wins: a test or a
+// script on a slow network share sets its own.
+inline const Setting<int> StallSeconds { QStringLiteral("StallSeconds"), 120 };
+inline const char StallSecondsVariable[] = "QUARVEL_STALL_SECONDS";
+
 } // namespace Settings

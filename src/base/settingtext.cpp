@@ -20,3 +20,12 @@ bool SettingText<bool>::parse(const QString &text)
         throw RuntimeError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
     return number != 0;
 }
+
+int SettingText<int>::parse(const QString &text)
+{
+    bool isNumber = false;
+    const int number = text.trimmed().toInt(&isNumber);
+    if (!isNumber)
+        throw RuntimeError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
+    return number;
+}

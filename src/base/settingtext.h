@@ -22,3 +22,10 @@ struct SettingText<bool> {
     // program's conversion did.
     static bool parse(const QString &text);
 };
+
+template<>
+struct SettingText<int> {
+    static QString format(int value) { return QString::number(value); }
+    // A whole number; any other text raises RuntimeError 13 (type mismatch).
+    static int parse(const QString &text);
+};

@@ -1,5 +1,6 @@
 #include "batch/batchconsole.h"
 
+#include "base/printabletext.h"
 #include "batch/batchplan.h"
 #include "convert/naming.h"
 
@@ -54,18 +55,19 @@ QString BatchConsole::prefix(int position) const
 void BatchConsole::rejected(const ItemReport &report)
 {
     m_rejected.append(report);
-    writeLine(QStringLiteral("%1: failed: %2").arg(report.source, report.reason));
+    writeLine(QStringLiteral("%1: failed: %2").arg(printableText(report.source), printableText(report.reason)));
 }
 
 void BatchConsole::skipped(const SkippedDocument &document)
 {
     ++m_skipped;
-    writeLine(QStringLiteral("%1: skipped, %2 is up to date").arg(document.source, document.output));
+    writeLine(QStringLiteral("%1: skipped, %2 is up to date")
+                  .arg(printableText(document.source), printableText(document.output)));
 }
 
 void BatchConsole::itemStarted(int position, const QString &source)
 {
-    const QString name = FileNameOf(source);
+    const QString name = printableText(FileNameOf(source));
     Active &active = m_active[position];
     active.text = name;
     active.sinceLine.start();
@@ -93,11 +95,11 @@ void BatchConsole::itemFinished(int position, const ItemReport &report)
     switch (report.state) {
     case ItemReport::State::Converted:
         ++m_converted;
-        writeLine(prefix(position) + QStringLiteral("converted -> ") + report.output);
+        writeLine(prefix(position) + QStringLiteral("converted -> ") + printableText(report.output));
         break;
     case ItemReport::State::Failed:
         m_failed.insert(position, report);
-        writeLine(prefix(position) + QStringLiteral("failed: ") + report.reason);
+        writeLine(prefix(position) + QStringLiteral("failed: ") + printableText(report.reason));
         break;
     case ItemReport::State::Stopped:
         m_stopped.insert(position, report);
@@ -109,7 +111,7 @@ void BatchConsole::itemFinished(int position, const ItemReport &report)
 void BatchConsole::runMessage(const QString &text)
 {
     m_lastMessage = text;
-    writeLine(text);
+    writeLine(printableText(text));
 }
 
 void BatchConsole::errorReport(const QString &text)
@@ -137,10 +139,12 @@ void BatchConsole::finish(bool stopped)
     text += QStringLiteral("%1 converted, %2 failed").arg(m_converted).arg(failedCount(stopped));
     if (m_skipped > 0)
         text += QStringLiteral(", %1 skipped").arg(m_skipped);
-    // Items the stop ended and those it kept from starting alike.
-    const int notDone = m_total - m_converted - int(m_failed.size());
-    if (stopped && notDone > 0)
-        text += QStringLiteral(", %1 stopped").arg(notDone);
+    // A stop ends the items under way; the others never started.
+    const int notStarted = m_total - m_converted - int(m_failed.size() + m_stopped.size());
+    if (stopped && !m_stopped.isEmpty())
+        text += QStringLiteral(", %1 stopped").arg(m_stopped.size());
+    if (stopped && notStarted > 0)
+        text += QStringLiteral(", %1 not started").arg(notStarted);
     text += u'\n';
     QList<ItemReport> failures = m_rejected;
     QMap<int, ItemReport> failed = m_failed;
@@ -152,7 +156,7 @@ void BatchConsole::finish(bool stopped)
     if (!failures.isEmpty())
         text += QStringLiteral("Failed:\n");
     for (const ItemReport &failure : std::as_const(failures))
-        text += QStringLiteral("  %1: %2\n").arg(failure.source, failure.reason);
+        text += QStringLiteral("  %1: %2\n").arg(printableText(failure.source), printableText(failure.reason));
     put(m_results, text);
     std::fflush(m_results);
 }

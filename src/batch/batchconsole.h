@@ -45,7 +45,9 @@ public:
     void failUnfinished(const QStringList &documents);
 
     // The closing lines: "Done." or "Stopped.", the counts ("12 converted,
-    // 1 failed, 3 skipped") and every failure with its reason.
+    // 1 failed, 3 skipped"; after a stop also "1 stopped, 4 not started")
+    // and every failure with its reason. Names are printed with
+    // printableText, so none can pass for a line of its own.
     void finish(bool stopped);
     // 0 when every document was converted or skipped, 1 when any failed (or
     // was stopped while the run was not),

@@ -82,11 +82,19 @@ DocumentList collectDocuments(const BatchOptions &options, ErrorReporter &report
             continue;
         }
         QStringList folders { input.endsWith(pathSeparator()) ? input : input + pathSeparator() };
-        GetSubDirectories2016(folders, true, reporter);
+        QStringList unopened;
+        GetSubDirectories2016(folders, true, reporter, &unopened);
         PathList found;
-        AppendFolderFiles(found, folders, QStringLiteral("*.djvu"));
-        for (const QString &path : std::as_const(found.paths))
-            collector.addDocument(path);
+        AppendFolderFiles(found, folders, QStringLiteral("*.djvu"), unopened);
+        // What the scan met but cannot take is named before the run, as a
+        // file given by name is.
+        for (const QString &path : std::as_const(found.paths)) {
+            const QString problem = documentProblem(path);
+            if (problem.isEmpty())
+                collector.addDocument(path);
+            else
+                collector.reject(path, problem);
+        }
         for (const MisnamedDocument &misnamed : findMisnamedDocuments(folders))
             collector.reject(misnamed.path, misnamed.reason);
     }

@@ -28,6 +28,13 @@ void install()
 #ifdef SIGHUP
     std::signal(SIGHUP, noteInterrupt);
 #endif
+#ifdef SIGPIPE
+    // A reader that goes away ("| head -1", a parent killed outright) must
+    // not end the run in the middle of a library and leave its run folder:
+    // what is written to it is lost, the run goes on, and the exit code
+    // still tells how it went.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
 }
 
 bool noted()

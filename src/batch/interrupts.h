@@ -10,7 +10,8 @@ class QTimer;
 // the event loop, which keeps running inside every wait of a run.
 namespace Interrupts {
 
-// Installs the handlers; from then on the signals are only noted.
+// Installs the handlers; from then on the signals are only noted, and
+// SIGPIPE is ignored (a write to a closed pipe fails quietly instead).
 void install();
 bool noted();
 

@@ -2,14 +2,10 @@
 
 #include "batch/reportprotocol.h"
 #include "batch/runobserver.h"
+#include "platform/childlifetime.h"
 
 #include <QProcess>
 
-#ifdef Q_OS_LINUX
-#include <sys/prctl.h>
-
-#include <csignal>
-#endif
 
 namespace {
 
@@ -100,11 +96,9 @@ void JobPool::startNext()
         // Whatever a child says outside the protocol (a library's warning)
         // still reaches the user.
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-#ifdef Q_OS_LINUX
         // A parent killed outright takes its children along; each then ends
         // its tools and clears its run folder as on any stop.
-        process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-#endif
+        tieToThisProcess(process);
         QObject::connect(&process, &QProcess::readyReadStandardOutput, [this, &current] { readOutput(current); });
         QObject::connect(&process, &QProcess::finished, [this, &current](int exitCode, QProcess::ExitStatus status) {
             readOutput(current);

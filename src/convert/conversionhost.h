@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/settings.h"
 #include "book/bookformat.h"
 #include "convert/itemreport.h"
 #include "platform/yield.h"
@@ -48,6 +49,9 @@ public:
     virtual Destination destination() const = 0;
     // Read once at the start of a run.
     virtual BookOptions bookOptions() const { return {}; }
+    // How long a tool may hang before it is ended (Settings::StallSeconds);
+    // read once at the start of a run.
+    virtual int stallSeconds() const { return Settings::StallSeconds.defaultValue(); }
 
     // The bar the run drives: its value, and its texts of waiting and working.
     virtual ProgressBar &progressBar() = 0;

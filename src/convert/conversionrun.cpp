@@ -17,15 +17,18 @@
 #include "convert/toollistener.h"
 #include "convert/toolsource.h"
 #include "platform/fileattributes.h"
+#include "platform/openfolder.h"
 #include "platform/paths.h"
 #include "platform/workfolder.h"
 
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -62,6 +65,45 @@ bool looksLikeDjVu(const QString &path)
     return file.open(QIODevice::ReadOnly) && file.read(8) == QByteArrayLiteral("AT&TFORM");
 }
 
+// Less than this left in the work folder after a failure: the disk is full.
+constexpr qint64 NearlyFullBytes = 1024 * 1024;
+
+bool hasRoom(const QString &folder, qint64 bytes)
+{
+    const QStorageInfo storage(folder);
+    return !storage.isValid() || storage.bytesAvailable() >= bytes;
+}
+
+bool isNearlyFull(const QString &folder)
+{
+    return !folder.isEmpty() && !hasRoom(folder, NearlyFullBytes);
+}
+
+QString fullWorkFolder(const QString &folder)
+{
+    return QStringLiteral("the work folder %1 is full").arg(folder);
+}
+
+// What deploying the tool set takes at least, with room for the archive's
+// unpacked files and a document's first pages.
+qint64 toolSetBytes(const ToolSource &tools)
+{
+    qint64 bytes = NearlyFullBytes;
+    for (const ToolFile &file : tools.files()) {
+        if (const std::unique_ptr<QIODevice> device = tools.open(file.resourceId))
+            bytes += 2 * device->size();
+    }
+    return bytes;
+}
+
+// The host's limit, unless the environment sets one; zero or less: none.
+std::chrono::milliseconds stallLimit(int hostSeconds)
+{
+    bool isSet = false;
+    const int seconds = qEnvironmentVariableIntValue(Settings::StallSecondsVariable, &isSet);
+    return std::chrono::seconds(qMax(0, isSet ? seconds : hostSeconds));
+}
+
 } // namespace
 
 ConversionRun::ConversionRun(ConversionHost &host)
@@ -88,7 +130,10 @@ void ConversionRun::run()
     m_outcome.reset();
     m_takenOutputs.clear();
     m_setupProblem.clear();
+    m_workFolder.clear();
     m_itemSerial = 0;
+    m_runStartNs = fileClockNowNs();
+    m_stallLimit = stallLimit(m_host.stallSeconds());
     m_options = m_host.bookOptions();
     ErrorTrap trap(m_host.errorReporter(), TrapLocation::PushButton2);
 
@@ -104,7 +149,7 @@ void ConversionRun::run()
             m_runFolder.reset();
         }
         if (m_cancelled)
-            m_outcome.markStopped();
+            m_outcome.markStopped(itemCount);
         finish(trap);
     }
     m_converting = false;
@@ -141,13 +186,22 @@ bool ConversionRun::inputsAccepted(ErrorTrap &trap)
 // nothing another run or the user keeps in the work folder is ever touched.
 void ConversionRun::prepareRunFolder(ErrorTrap &trap)
 {
-    trap.step(109, [&] { m_runFolder = std::make_unique<RunFolder>(workFolder()); });
+    bool roomy = true;
+    trap.step(109, [&] {
+        m_workFolder = workFolder();
+        // A full disk is said in plain words, before any write fails.
+        roomy = hasRoom(m_workFolder, toolSetBytes(m_tools));
+        if (roomy)
+            m_runFolder = std::make_unique<RunFolder>(m_workFolder);
+    });
     if (!m_runFolder) {
-        m_setupProblem = QStringLiteral("no private work folder could be made");
+        m_setupProblem = !roomy || isNearlyFull(m_workFolder) ? fullWorkFolder(m_workFolder)
+                                                    : QStringLiteral("no private work folder could be made");
         return;
     }
     if (!deployToolSet(trap, m_tools, m_runFolder->path()))
-        m_setupProblem = QStringLiteral("the conversion tools could not be set up");
+        m_setupProblem = isNearlyFull(m_workFolder) ? fullWorkFolder(m_workFolder)
+                                                    : QStringLiteral("the conversion tools could not be set up");
 }
 
 void ConversionRun::convertItem(ErrorTrap &trap, int position)
@@ -168,12 +222,19 @@ void ConversionRun::convertItem(ErrorTrap &trap, int position)
         reason = documentProblem(item.source);
     if (reason.isEmpty() && !looksLikeDjVu(item.source))
         reason = QStringLiteral("it is not a DjVu document");
+    // The destination folder is opened now, and the book goes into this
+    // folder even when the path leads elsewhere by the time it is done.
+    std::optional<BookDestination> destination;
+    if (!item.output.isEmpty())
+        destination.emplace(item.output, m_runStartNs);
     if (reason.isEmpty())
-        reason = outputProblem(item.output);
+        reason = destination->problem();
     if (reason.isEmpty())
         reason = runTools(trap, item);
-    if (reason.isEmpty() && !m_cancelled)
-        trap.step(233, [&] { reason = deliverBook(item.book, item.output); });
+    if (reason.isEmpty() && !m_cancelled) {
+        trap.step(233, [&] { reason = destination->deliver(item.book); });
+        item.output = destination->output();
+    }
     trap.step(235, [&] {
         DeleteFileQuiet(item.tiff);
         DeleteFileQuiet(item.pdf);
@@ -330,6 +391,8 @@ bool ConversionRun::runTool(ErrorTrap &trap, int line, const QString &program, c
     ToolListener &listener, QString *reason)
 {
     int exitCode = StartFailureBase;
+    listener.setStallLimit(m_stallLimit);
+    listener.setWorkFolder(m_workFolder);
     const bool ran = trap.step(line, [&] {
         if (m_cancelled)
             return;
@@ -344,7 +407,9 @@ bool ConversionRun::runTool(ErrorTrap &trap, int line, const QString &program, c
         return false;
     }
     if (exitCode != 0) {
-        *reason = listener.failureReason(exitCode);
+        // The tool may have said nothing of it, or removed its part-written
+        // file, but a work folder with no room left is the likely cause.
+        *reason = isNearlyFull(m_workFolder) ? fullWorkFolder(m_workFolder) : listener.failureReason(exitCode);
         return false;
     }
     return true;

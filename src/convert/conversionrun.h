@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -84,10 +85,13 @@ private:
     bool m_converting = false;
     bool m_cancelled = false;
     bool m_quiet = false;
+    QString m_workFolder; // where the run folder is made
     std::unique_ptr<RunFolder> m_runFolder;
     QString m_setupProblem; // why no item can be converted in this run
     BookOptions m_options; // read at the start of each run
     int m_itemSerial = 0;
+    qint64 m_runStartNs = 0; // books found older than this may be replaced
+    std::chrono::milliseconds m_stallLimit {};
     RunOutcome m_outcome;
     QSet<QString> m_takenOutputs; // output paths the items of this run have taken
 };

@@ -1,21 +1,48 @@
 #pragma once
 
+#include "platform/openfolder.h"
+
 #include <QString>
 
-// The finished book is made inside the run folder and only then copied into
-// the destination: under a temporary name that is created afresh (a link or
-// file planted there makes the copy fail, it is never followed), then renamed
-// over the final name in one step. A failed conversion or copy thus never
-// costs the user the result of an earlier run, and leaves no temporary name.
+// Where one item's book goes. The folder is opened when the item starts, and
+// the book is later written relative to that opening: a folder swapped for a
+// link in the meantime cannot redirect it. The finished book is made inside
+// the run folder and only then copied into the destination, under a
+// temporary name that is created afresh (a link or file planted there makes
+// the copy fail, it is never followed), then given its final name in one
+// step. A failed conversion or copy thus never costs the user the result of
+// an earlier run, and leaves no temporary name.
+//
+// Runs side by side may write into one folder. A book replaces only a file
+// that was there before its run started (the user's earlier result); a name
+// another run has taken since gets the next free number, "name (2).mobi",
+// and output() tells the name really written.
+class BookDestination {
+public:
+    // runStartNs: when the run started, on fileClockNowNs().
+    BookDestination(const QString &outputPath, qint64 runStartNs);
 
-// Why the output path cannot take a result, checked before any work:
-// "a folder has the result's name", "the destination is not writable", ...;
-// empty when it can.
-QString outputProblem(const QString &outputPath);
+    // Why the destination cannot take a result, checked before any work:
+    // "a folder has the result's name", "the destination is not writable",
+    // ...; empty when it can.
+    QString problem() const;
 
-// Copies the book to the output path as above. Empty on success, otherwise
-// the reason in plain words ("the disk is full", ...).
-QString deliverBook(const QString &bookPath, const QString &outputPath);
+    // Copies the book in as above. Empty on success, otherwise the reason in
+    // plain words ("the destination folder /books is full", ...).
+    QString deliver(const QString &bookPath);
+
+    // The path of the book: the one planned until deliver() found another.
+    QString output() const { return m_output; }
+
+private:
+    QString placeUnder(const QString &temporary);
+    QString reasonFor(int error) const;
+
+    QString m_output;
+    QString m_folderText; // as the user named it, for messages
+    qint64 m_runStartNs;
+    OpenFolder m_folder;
+};
 
 // A regular file that a tool has left at the path (not a folder, not a link).
 bool isToolOutput(const QString &path);

@@ -2,11 +2,13 @@
 
 #include "convert/progressbar.h"
 #include "convert/runningtools.h"
+#include "platform/childlifetime.h"
 #include "platform/processes.h"
 #include "platform/runtimeerror.h"
 #include "platform/yield.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
@@ -15,13 +17,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
-#endif
-#ifdef Q_OS_LINUX
-#include <csignal>
-#include <sys/prctl.h>
 #endif
 
 namespace {
@@ -90,10 +89,8 @@ void prepare(QProcess &process, [[maybe_unused]] int windowStyle, ToolWatch *wat
         arguments->startupInfo->wShowWindow = WORD(windowStyle);
     });
 #endif
-#ifdef Q_OS_LINUX
     // Even a program that is killed outright takes its tool with it.
-    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-#endif
+    tieToThisProcess(process);
 }
 
 // The runtime error a start failure stands for, as the caller's codes expect.
@@ -156,6 +153,44 @@ void showPoll(ProgressBar &bar, qint64 polls, const QString &baseText, int baseV
 // Keeps the window alive for one poll; the poll ends early when the process
 // does. False when the application is leaving its event loops, which then
 // refuse to run: waiting on would spin without end.
+// Tells a tool that hangs from one that works quietly: a line or processor
+// time used counts as work. The process table is read about once a second,
+// and only while no line comes.
+class StallWatch {
+public:
+    StallWatch(const QProcess &process, std::chrono::milliseconds limit)
+        : m_process(process)
+        , m_limit(limit)
+    {
+        m_quiet.start();
+        m_sinceLook.start();
+    }
+
+    void noteLine() { m_quiet.start(); }
+
+    bool isStalled()
+    {
+        if (m_limit.count() <= 0 || m_sinceLook.elapsed() < LookIntervalMs)
+            return false;
+        m_sinceLook.start();
+        const std::optional<qint64> cpu = processTreeCpuTime(m_process.processId());
+        if (cpu && cpu != m_cpu) {
+            m_cpu = cpu;
+            m_quiet.start();
+        }
+        return m_quiet.elapsed() >= m_limit.count();
+    }
+
+private:
+    static constexpr qint64 LookIntervalMs = 1000;
+
+    const QProcess &m_process;
+    std::chrono::milliseconds m_limit;
+    QElapsedTimer m_quiet;
+    QElapsedTimer m_sinceLook;
+    std::optional<qint64> m_cpu;
+};
+
 bool waitOnePoll(QProcess &process, std::chrono::milliseconds interval)
 {
     QEventLoop loop;
@@ -184,8 +219,15 @@ int RunAndWait(const ToolCommand &command, int windowStyle, ProgressBar *bar, co
     prepare(process, effectiveWindowStyle(windowStyle), watch);
     LineSplitter output;
     LineSplitter errors;
-    const auto toOutput = [watch](const QString &line) { watch->outputLine(line); };
-    const auto toErrors = [watch](const QString &line) { watch->errorLine(line); };
+    StallWatch stall(process, watch ? watch->stallLimit() : std::chrono::milliseconds {});
+    const auto toOutput = [watch, &stall](const QString &line) {
+        stall.noteLine();
+        watch->outputLine(line);
+    };
+    const auto toErrors = [watch, &stall](const QString &line) {
+        stall.noteLine();
+        watch->errorLine(line);
+    };
     if (watch) {
         QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
             [&] { output.feed(process.readAllStandardOutput(), toOutput); });
@@ -203,6 +245,11 @@ int RunAndWait(const ToolCommand &command, int windowStyle, ProgressBar *bar, co
     for (;;) {
         const bool ended = process.state() == QProcess::NotRunning;
         if (!ended && !waitOnePoll(process, pollInterval)) {
+            RunningTools::terminate(process);
+            break;
+        }
+        if (!ended && process.state() != QProcess::NotRunning && stall.isStalled()) {
+            watch->stalled();
             RunningTools::terminate(process);
             break;
         }

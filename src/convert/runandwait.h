@@ -21,6 +21,13 @@ public:
     virtual ~ToolWatch() = default;
     virtual void outputLine(const QString &line) = 0;
     virtual void errorLine(const QString &line) = 0;
+
+    // How long the tool may go without a line and without using the
+    // processor (itself and the processes it started) before it is taken to
+    // hang and is ended; zero: as long as it likes.
+    virtual std::chrono::milliseconds stallLimit() const { return {}; }
+    // The tool was ended for hanging, just before its end is waited for.
+    virtual void stalled() { }
 };
 
 // Show states of a started process. Tools have no windows on every platform,

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
@@ -22,6 +23,31 @@ const QString LockSuffix = QStringLiteral(".lock");
 // A run folder without its lock is being made right now, or was left by a
 // run killed in the instant between the two; only the latter is old.
 constexpr qint64 UnlockedFolderAgeSeconds = 600;
+
+// Inside every run folder, written by the run that made it: the sweep
+// removes a folder only when it finds this, so a folder of the user's that
+// merely has a run folder's name is never touched.
+const QString MarkerName = QStringLiteral(".quarvel-run-folder");
+const QByteArray MarkerText = QByteArrayLiteral("Quarvel run folder: removed when its run is gone\n");
+
+bool writeMarker(const QString &folder)
+{
+    QFile marker(folder + separatorText() + MarkerName);
+    if (!marker.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    return marker.write(MarkerText) == MarkerText.size() && marker.flush();
+}
+
+// A regular file, not a link, holding exactly the marker's text.
+bool hasMarker(const QString &folder)
+{
+    const QString path = folder + separatorText() + MarkerName;
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || info.size() != MarkerText.size())
+        return false;
+    QFile marker(path);
+    return marker.open(QIODevice::ReadOnly) && marker.readAll() == MarkerText;
+}
 
 RuntimeError cannotMake()
 {
@@ -64,6 +90,11 @@ RunFolder::RunFolder(const QString &workFolder)
             continue;
         if (!makePrivateFolder(candidate))
             continue; // the lock goes with its object
+        if (!writeMarker(candidate)) {
+            QFile::remove(candidate + separatorText() + MarkerName);
+            QDir().rmdir(candidate);
+            throw cannotMake();
+        }
         m_path = candidate;
         m_lock = std::move(lock);
     }
@@ -105,7 +136,7 @@ void RunFolder::sweep(const QString &workFolder)
             continue;
         }
         const QFileInfo info(path);
-        if (info.isSymLink() || !info.isDir())
+        if (info.isSymLink() || !info.isDir() || !hasMarker(path))
             continue;
         std::unique_ptr<QLockFile> lock = lockFor(path);
         const bool hasLock = QFileInfo::exists(path + LockSuffix);

@@ -1,6 +1,9 @@
 #include "convert/runoutcome.h"
 
+#include "base/printabletext.h"
 #include "convert/naming.h"
+
+#include <QStringList>
 
 #include <algorithm>
 
@@ -8,6 +11,7 @@ void RunOutcome::reset()
 {
     m_reports.clear();
     m_stopped = false;
+    m_listed = 0;
 }
 
 void RunOutcome::add(const ItemReport &report)
@@ -19,6 +23,12 @@ int RunOutcome::convertedCount() const
 {
     return int(std::count_if(m_reports.cbegin(), m_reports.cend(),
         [](const ItemReport &report) { return report.state == ItemReport::State::Converted; }));
+}
+
+int RunOutcome::stoppedCount() const
+{
+    return int(std::count_if(m_reports.cbegin(), m_reports.cend(),
+        [](const ItemReport &report) { return report.state == ItemReport::State::Stopped; }));
 }
 
 QList<ItemReport> RunOutcome::failures() const
@@ -47,7 +57,7 @@ QString RunOutcome::doneMessage(int listedFailures) const
 {
     QString message = m_stopped ? QStringLiteral("Stopped.") : QStringLiteral("Done.");
     const int converted = convertedCount();
-    if (total() == 0)
+    if (total() == 0 && notStartedCount() == 0)
         return message;
     if (converted > 0) {
         const QString folder = resultFolder();
@@ -57,12 +67,22 @@ QString RunOutcome::doneMessage(int listedFailures) const
     } else if (m_stopped) {
         message += QStringLiteral("\n\nNo file was converted before the stop.");
     }
+    if (m_stopped) {
+        QStringList undone;
+        if (const int stopped = stoppedCount(); stopped > 0)
+            undone << (stopped == 1 ? QStringLiteral("1 file stopped") : QStringLiteral("%1 files stopped").arg(stopped));
+        if (const int notStarted = notStartedCount(); notStarted > 0)
+            undone << QStringLiteral("%1 not started").arg(notStarted);
+        if (!undone.isEmpty())
+            message += QStringLiteral("\n\n") + undone.join(QStringLiteral(", ")) + u'.';
+    }
     const QList<ItemReport> failed = failures();
     if (failed.isEmpty())
         return message;
     message += QStringLiteral("\n\n%1 of %2 files could not be converted:").arg(failed.size()).arg(total());
     for (qsizetype i = 0; i < failed.size() && i < listedFailures; ++i)
-        message += u'\n' + FileNameOf(failed.at(i).source) + QStringLiteral(": ") + failed.at(i).reason;
+        message += u'\n' + printableText(FileNameOf(failed.at(i).source)) + QStringLiteral(": ")
+            + printableText(failed.at(i).reason);
     if (failed.size() > listedFailures)
         message += QStringLiteral("\nand %1 more").arg(failed.size() - listedFailures);
     return message;

@@ -10,14 +10,23 @@ class RunOutcome {
 public:
     void reset();
     void add(const ItemReport &report);
-    // The run was stopped before its end (by the user or a signal).
-    void markStopped() { m_stopped = true; }
+    // The run was stopped before its end (by the user or a signal), with
+    // this many items in its list: those without a report never started.
+    void markStopped(int listed = 0)
+    {
+        m_stopped = true;
+        m_listed = listed;
+    }
 
     int total() const { return int(m_reports.size()); }
     int convertedCount() const;
     QList<ItemReport> failures() const;
     bool allConverted() const { return convertedCount() == total(); }
     bool wasStopped() const { return m_stopped; }
+    // Items the stop ended while they were converted.
+    int stoppedCount() const;
+    // Items of a stopped run that never started.
+    int notStartedCount() const { return qMax(0, m_listed - total()); }
     const QList<ItemReport> &reports() const { return m_reports; }
 
     // The one folder every converted book went to; empty when there is none
@@ -26,10 +35,12 @@ public:
 
     // The closing message. Its first line is "Done." (or "Stopped." for a
     // stopped run); then how many books were made and where, and each
-    // failed file with its reason, the first listedFailures of them.
+    // failed file with its reason, the first listedFailures of them; after
+    // a stop also how many were stopped and how many never started.
     QString doneMessage(int listedFailures = 10) const;
 
 private:
     QList<ItemReport> m_reports;
     bool m_stopped = false;
+    int m_listed = 0;
 };

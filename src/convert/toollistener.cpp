@@ -22,6 +22,22 @@ QString toolTitle(ToolListener::Tool tool)
     return {};
 }
 
+// The name a user finds in the process list.
+QString toolName(ToolListener::Tool tool)
+{
+    switch (tool) {
+    case ToolListener::Tool::ImageConverter:
+        return QStringLiteral("DjVuConvert");
+    case ToolListener::Tool::Outline:
+        return QStringLiteral("PdfOutline");
+    case ToolListener::Tool::PdfMaker:
+        return QStringLiteral("tiff2pdf");
+    case ToolListener::Tool::BookMaker:
+        return QStringLiteral("calibre's ebook-convert");
+    }
+    return {};
+}
+
 // Our tools and tiff2pdf start their lines with their own name.
 QString withoutToolName(QString line)
 {
@@ -86,9 +102,12 @@ QString ToolListener::lastMeaningfulLine() const
 
 QString ToolListener::failureReason(int exitCode) const
 {
+    if (m_stalled)
+        return toolName(m_tool) + QStringLiteral(" stopped making progress");
     const QString said = m_errors.join(u'\n');
     if (said.contains(QLatin1String("No space left on device")) || said.contains(QLatin1String("Disk quota exceeded")))
-        return QStringLiteral("the disk is full");
+        return m_workFolder.isEmpty() ? QStringLiteral("the disk is full")
+                                      : QStringLiteral("the work folder %1 is full").arg(m_workFolder);
     if (m_tool == Tool::BookMaker && said.contains(QLatin1String("cannot start ebook-convert")))
         return QStringLiteral("calibre is not installed");
     if (exitCode < 0)

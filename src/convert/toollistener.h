@@ -20,6 +20,13 @@ public:
 
     void outputLine(const QString &line) override;
     void errorLine(const QString &line) override;
+    std::chrono::milliseconds stallLimit() const override { return m_stallLimit; }
+    void stalled() override { m_stalled = true; }
+
+    // Zero (the default): the tool is never taken to hang.
+    void setStallLimit(std::chrono::milliseconds limit) { m_stallLimit = limit; }
+    // The folder the tool writes into, named when its disk is full.
+    void setWorkFolder(const QString &folder) { m_workFolder = folder; }
 
     // The page count the image converter announced; 0 until it did.
     int pageCount() const { return m_pageCount; }
@@ -35,4 +42,7 @@ private:
     std::function<void(const ItemProgress &)> m_progress;
     QStringList m_errors;
     int m_pageCount = 0;
+    std::chrono::milliseconds m_stallLimit {};
+    QString m_workFolder;
+    bool m_stalled = false;
 };

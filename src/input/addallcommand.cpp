@@ -17,6 +17,7 @@ void AddAllDjVuFiles(
     QString startFolder;
     QString chosen;
     QStringList folders;
+    QStringList unopened;
     trap.step(100, [&] { extension = QStringLiteral("djvu"); });
     trap.step(102, [&] { startFolder = Settings::LastFolder.read(settings); });
     trap.step(104, [&] { chosen = BrowseForFolder(dialogs, BrowseFolderTitle, startFolder); });
@@ -25,7 +26,7 @@ void AddAllDjVuFiles(
     trap.step(108, [&] { Settings::LastFolder.write(settings, chosen); });
     trap.step(110, [&] { pointer.setPointer(Pointer::Hourglass); });
     trap.step(112, [&] { folders = QStringList { chosen + pathSeparator() }; });
-    trap.step(114, [&] { GetSubDirectories2016(folders, true, reporter); });
-    trap.step(116, [&] { AppendFolderFiles(list, folders, QStringLiteral("*.") + extension); });
+    trap.step(114, [&] { GetSubDirectories2016(folders, true, reporter, &unopened); });
+    trap.step(116, [&] { AppendFolderFiles(list, folders, QStringLiteral("*.") + extension, unopened); });
     trap.step(118, [&] { pointer.setPointer(Pointer::Default); });
 }

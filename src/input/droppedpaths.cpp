@@ -14,8 +14,9 @@ DocumentRefusals AppendDroppedPaths(FileList &list, const QStringList &paths, Er
         const bool isFolder = FolderExists(path);
         if (found && isFolder) {
             QStringList folders { path + pathSeparator() };
-            GetSubDirectories2016(folders, true, reporter);
-            AppendFolderFiles(list, folders, QStringLiteral("*.*"));
+            QStringList unopened;
+            GetSubDirectories2016(folders, true, reporter, &unopened);
+            AppendFolderFiles(list, folders, QStringLiteral("*.*"), unopened);
         } else if (refusals.admit(path)) {
             list.append(path);
         }

@@ -30,9 +30,22 @@ bool isListable(const QString &name, const QString &path)
     const std::optional<int> attributes = readFileAttributes(path);
     return attributes && *attributes != HiddenArchive;
 }
+// Refused entries are named only where they would have been documents.
+const QString DocumentPattern = QStringLiteral("*.djvu");
+
+// The hidden-and-archive rule holds for them too; one whose attributes
+// cannot be read (its folder cannot be entered) is named.
+bool isRefusedListable(const QString &name, const QString &path)
+{
+    if (!mayBeHiddenArchive(name))
+        return true;
+    const std::optional<int> attributes = readFileAttributes(path);
+    return !attributes || *attributes != HiddenArchive;
+}
 } // namespace
 
-void AppendFolderFiles(FileList &list, const QStringList &folders, const QString &pattern)
+void AppendFolderFiles(
+    FileList &list, const QStringList &folders, const QString &pattern, const QStringList &unopenedFolders)
 {
     // A tree of many folders or a folder of many files keeps this phase busy
     // as long as the folder scan before it, so it lets the window in as often.
@@ -42,7 +55,8 @@ void AppendFolderFiles(FileList &list, const QStringList &folders, const QString
         if (isClosing())
             return;
         const QString folder = entry.chopped(1);
-        for (const QString &name : ListFiles(folder, pattern, &pace)) {
+        QStringList refused;
+        for (const QString &name : ListFiles(folder, pattern, &pace, &refused)) {
             if (isClosing())
                 return;
             if (name.startsWith(u'~'))
@@ -52,5 +66,12 @@ void AppendFolderFiles(FileList &list, const QStringList &folders, const QString
                 list.append(CollapseBackslashes(path));
             pace();
         }
+        for (const QString &name : std::as_const(refused)) {
+            const QString path = folder + pathSeparator() + name;
+            if (!name.startsWith(u'~') && MatchesWildcard(name, DocumentPattern) && isRefusedListable(name, path))
+                list.append(CollapseBackslashes(path));
+        }
     }
+    for (const QString &folder : unopenedFolders)
+        list.append(CollapseBackslashes(folder.endsWith(pathSeparator()) ? folder.chopped(1) : folder));
 }

@@ -12,4 +12,11 @@ class FileList;
 // exactly hidden and archive (temporary files and writable dot-files).
 // Each path is appended after CollapseBackslashes. Yields to the window as
 // the folder scan does and ends early when the window is closing.
-void AppendFolderFiles(FileList &list, const QStringList &folders, const QString &pattern);
+//
+// What the scan met but cannot take is appended too, so that the run names
+// each with its reason and counts it as failed instead of passing over it in
+// silence: *.djvu entries the probe refused (a file that cannot be read, a
+// FIFO, a device, a link to such), after the files of their folder, and at
+// the end the folders GetSubDirectories2016 could not open.
+void AppendFolderFiles(
+    FileList &list, const QStringList &folders, const QString &pattern, const QStringList &unopenedFolders = {});

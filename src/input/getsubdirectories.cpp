@@ -10,7 +10,13 @@
 #include "platform/yield.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSet>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <sys/stat.h>
+#endif
 
 namespace {
 constexpr qsizetype MaxPathLength = 260;
@@ -63,12 +69,30 @@ struct ScanState {
     // Folders this scan has found to exist, so that a folder is looked up
     // once and not again when it moves into the list a level up.
     QSet<QString> existing;
+    // Where folders that could not be read are named, when the caller asks.
+    QStringList *unopened = nullptr;
 };
+
+// A folder found in a folder that can be listed but not entered: it is
+// there, only out of reach.
+bool isOutOfReach(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(folder);
+    return false;
+#else
+    struct stat info { };
+    return ::stat(QFile::encodeName(withoutTrailingSeparator(folder)).constData(), &info) != 0 && errno == EACCES;
+#endif
+}
 
 bool folderExists(const ScannedFolder &opened, const QString &folder, ScanState &state)
 {
-    if (!opened.exists())
+    if (!opened.exists()) {
+        if (state.unopened && isOutOfReach(folder))
+            state.unopened->append(folder);
         return false;
+    }
     state.existing.insert(folder);
     return true;
 }
@@ -112,6 +136,8 @@ void collectSubfolders(
     } catch (const RuntimeError &error) {
         if (error.number() == ErrorNumber::PermissionDenied || error.number() == ErrorNumber::PathNotFound)
             folders.removeOne(folder);
+        if (error.number() == ErrorNumber::PermissionDenied && state.unopened)
+            state.unopened->append(folder);
     } catch (const std::exception &) {
     }
 }
@@ -162,8 +188,9 @@ qsizetype scanLevel(QStringList &folders, bool recurse, ErrorReporter &reporter,
 }
 } // namespace
 
-void GetSubDirectories2016(QStringList &folders, bool recurse, ErrorReporter &reporter)
+void GetSubDirectories2016(QStringList &folders, bool recurse, ErrorReporter &reporter, QStringList *unopened)
 {
     ScanState state;
+    state.unopened = unopened;
     scanLevel(folders, recurse, reporter, state);
 }

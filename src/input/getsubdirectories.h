@@ -22,4 +22,8 @@ class ErrorReporter;
 // the first yield reaches the event loop, later ones only every few
 // milliseconds. Other errors are shown through the reporter and the scan goes
 // on.
-void GetSubDirectories2016(QStringList &folders, bool recurse, ErrorReporter &reporter);
+//
+// With unopened, the entries removed because they could not be read (not
+// those that are gone) are handed there, so that a scan can name them.
+void GetSubDirectories2016(
+    QStringList &folders, bool recurse, ErrorReporter &reporter, QStringList *unopened = nullptr);

@@ -14,6 +14,7 @@
 
 #include <dirent.h>
 #include <optional>
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -106,24 +107,41 @@ bool isReachable(int folder, const dirent &entry, const QString &name)
     return isExistingFileAt(folder, native.constData(), type);
 }
 
-// The name under which a listed entry joins the result, if it does.
-std::optional<QString> matchingFile(int folder, const dirent &entry, const QString &pattern, bool asciiPattern)
+// An entry the probe refused that is not a link to a folder: one whose
+// target cannot be looked up counts, as it cannot be taken either.
+bool isRefusedFile(int folder, const char *name)
+{
+    struct stat info { };
+    return fstatat(folder, name, &info, 0) != 0 || !S_ISDIR(info.st_mode);
+}
+
+// Names that do not lead back to their bytes are the misnamed documents'
+// business, named with their own reason.
+bool isWellEncoded(QByteArrayView raw, const QString &name)
+{
+    return name.isNull() || QFile::encodeName(name) == raw;
+}
+
+// The name under which a listed entry joins the result, if it does; a name
+// that matches but fails the probe goes to refused when that is given.
+std::optional<QString> matchingFile(
+    int folder, const dirent &entry, const QString &pattern, bool asciiPattern, QStringList *refused)
 {
     const QByteArrayView raw(entry.d_name);
-    if (asciiPattern && isAscii(raw)) {
-        if (!matchesAscii(raw, pattern) || !isExistingFileAt(folder, entry.d_name, entry.d_type))
-            return std::nullopt;
-        return QString::fromLatin1(raw);
-    }
-    const QString name = QFile::decodeName(entry.d_name);
-    if (!MatchesWildcard(name, pattern) || !isReachable(folder, entry, name))
+    const bool ascii = asciiPattern && isAscii(raw);
+    const QString name = ascii ? QString() : QFile::decodeName(entry.d_name);
+    if (ascii ? !matchesAscii(raw, pattern) : !MatchesWildcard(name, pattern))
         return std::nullopt;
-    return name;
+    if (ascii ? isExistingFileAt(folder, entry.d_name, entry.d_type) : isReachable(folder, entry, name))
+        return ascii ? QString::fromLatin1(raw) : name;
+    if (refused && isWellEncoded(raw, name) && isRefusedFile(folder, entry.d_name))
+        refused->append(ascii ? QString::fromLatin1(raw) : name);
+    return std::nullopt;
 }
 
 // The whole of ListFiles after the separator rule: the folder is read once
 // and each candidate probed relative to it.
-QStringList listMatchingFiles(const QString &folder, const QString &pattern, PacedYield *pace)
+QStringList listMatchingFiles(const QString &folder, const QString &pattern, PacedYield *pace, QStringList *refused)
 {
     // An embedded NUL would make the system read a shorter, different path.
     if (folder.contains(QChar(u'\0')))
@@ -140,14 +158,14 @@ QStringList listMatchingFiles(const QString &folder, const QString &pattern, Pac
         // Entries of unknown type are left to the probe, which refuses folders.
         if (entry->d_type == DT_DIR)
             continue;
-        if (std::optional<QString> name = matchingFile(dirfd(directory), *entry, pattern, asciiPattern))
+        if (std::optional<QString> name = matchingFile(dirfd(directory), *entry, pattern, asciiPattern, refused))
             names.append(std::move(*name));
     }
     closedir(directory);
     return names;
 }
 #else
-QStringList listMatchingFiles(const QString &folder, const QString &pattern, PacedYield *pace)
+QStringList listMatchingFiles(const QString &folder, const QString &pattern, PacedYield *pace, QStringList *refused)
 {
     QStringList entries;
     try {
@@ -159,8 +177,12 @@ QStringList listMatchingFiles(const QString &folder, const QString &pattern, Pac
     for (const QString &name : std::as_const(entries)) {
         if (!keepListing(pace))
             break;
-        if (MatchesWildcard(name, pattern) && IsExistingFile(folder + name))
+        if (!MatchesWildcard(name, pattern))
+            continue;
+        if (IsExistingFile(folder + name))
             names.append(name);
+        else if (refused)
+            refused->append(name);
     }
     return names;
 }
@@ -172,10 +194,10 @@ bool MatchesWildcard(QStringView name, QStringView pattern)
     return matchesWithExtensionRule(name, pattern, sameLetter);
 }
 
-QStringList ListFiles(const QString &folder, const QString &pattern, PacedYield *pace)
+QStringList ListFiles(const QString &folder, const QString &pattern, PacedYield *pace, QStringList *refused)
 {
     QString prefix = folder;
     if (!prefix.endsWith(pathSeparator()))
         prefix += pathSeparator();
-    return listMatchingFiles(prefix, pattern, pace);
+    return listMatchingFiles(prefix, pattern, pace, refused);
 }

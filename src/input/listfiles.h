@@ -14,7 +14,11 @@ class PacedYield;
 // gives no names.
 // With pace, the listing yields to the window through it as it reads a large
 // folder, and ends early with what it found when the window is closing.
-QStringList ListFiles(const QString &folder, const QString &pattern, PacedYield *pace = nullptr);
+// With refused, the names that match but fail the probe (a file that cannot
+// be read, a FIFO, a device, a link to such or to nothing) are handed there,
+// so that a scan can name them; links to folders are not among them.
+QStringList ListFiles(
+    const QString &folder, const QString &pattern, PacedYield *pace = nullptr, QStringList *refused = nullptr);
 
 // The pattern match of ListFiles on its own.
 bool MatchesWildcard(QStringView name, QStringView pattern);

@@ -3,6 +3,8 @@
 #include "support/djvufixtures.h"
 #include "support/filecontents.h"
 #include "support/requiredtools.h"
+#include "support/treefixture.h"
+#include "support/treeunprivileged.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +13,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 #ifndef Q_OS_WIN
 #include <fcntl.h>
@@ -84,6 +89,10 @@ private Q_SLOTS:
     void jobsConvertEveryDocumentOnce();
     void skipExistingSkipsOnlyUpToDateBooks();
     void twoRunsAtOnceKeepTheirOwnBooks();
+    void fourRunsAtOnceIntoOneFolderKeepEveryBook();
+    void unreadableCornersOfALibraryAreNamed();
+    void namesArePrintedOnOneLine();
+    void closedOutputDoesNotEndTheRun();
     void terminationEndsTheToolAndCleansUp_data();
     void terminationEndsTheToolAndCleansUp();
 
@@ -479,7 +488,7 @@ void BatchTest::terminationEndsTheToolAndCleansUp()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 130);
     const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    QVERIFY2(QRegularExpression(QStringLiteral("^Stopped\\.\n[0-2] converted, 0 failed, [1-3] stopped\n$"))
+    QVERIFY2(QRegularExpression(QStringLiteral("^Stopped\\.\n[0-2] converted, 0 failed(, [1-2] stopped)?(, [1-2] not started)?\n$"))
                  .match(out)
                  .hasMatch(),
         qPrintable(out));
@@ -487,6 +496,151 @@ void BatchTest::terminationEndsTheToolAndCleansUp()
     const int converted = out.section(u'\n', 1, 1).section(u' ', 0, 0).toInt();
     QCOMPARE(QDir(m_root->path()).entryList({ QStringLiteral("*.mobi") }, QDir::Files).size(), converted);
     QCOMPARE(conversionTreeEntries(m_work), QStringList());
+}
+
+// The recipe of GNU parallel with --out over a library whose folders reuse
+// names: four commands at once, each with another book.djvu, into one
+// folder. Every book stays, and each command names the one it wrote.
+void BatchTest::fourRunsAtOnceIntoOneFolderKeepEveryBook()
+{
+    QUARVEL_SKIP_WITHOUT_TOOL(djvuToolsAvailable(), "DjVuLibre\'s command-line tools are not installed");
+    QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("out")));
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int pages = 1; pages <= 4; ++pages) {
+        const QString shelf = path(QStringLiteral("shelf%1").arg(pages));
+        QVERIFY(QDir().mkpath(shelf));
+        QVERIFY(!makeBitonalDjVu(shelf, pages, QStringLiteral("book")).isEmpty());
+        runs.push_back(std::make_unique<QProcess>());
+        prepare(*runs.back(), { QStringLiteral("--out"), QStringLiteral("out"), shelf + QStringLiteral("/book.djvu") });
+    }
+
+    for (const std::unique_ptr<QProcess> &run : runs)
+        run->start();
+    QStringList written;
+    for (int pages = 1; pages <= 4; ++pages) {
+        const Outcome outcome = outcomeOf(*runs.at(pages - 1));
+        QCOMPARE(outcome.exitCode, 0);
+        const QStringList lines = steadyLines(outcome.err).filter(QStringLiteral("[1/1] converted -> "));
+        QCOMPARE(lines.size(), 1);
+        const QString book = lines.first().section(QStringLiteral(" -> "), 1);
+        QCOMPARE(pagesIn(book), pages);
+        written << QFileInfo(book).fileName();
+    }
+    written.sort();
+    QCOMPARE(written, QStringList({ "book (2).mobi", "book (3).mobi", "book (4).mobi", "book.mobi" }));
+    QCOMPARE(conversionTreeEntries(path(QStringLiteral("out"))), written);
+    QCOMPARE(conversionTreeEntries(m_work), QStringList());
+}
+
+// A library with a document that cannot be read and a folder that cannot
+// be opened, converted by a user to whom the permission bits apply: both
+// are named with their reasons and the command fails, the rest converts.
+void BatchTest::unreadableCornersOfALibraryAreNamed()
+{
+#ifdef Q_OS_WIN
+    QSKIP("permission bits are POSIX only");
+#else
+    QUARVEL_SKIP_WITHOUT_TOOL(djvuToolsAvailable(), "DjVuLibre\'s command-line tools are not installed");
+    const QString reachable = TreeUnprivileged::reachableFolder();
+    if (reachable.isEmpty())
+        QSKIP("no temporary folder here lets an unprivileged user in");
+    TreeFixture tree(reachable);
+    tree.addFolder(QStringLiteral("library/locked"));
+    QVERIFY(!makeBitonalDjVu(tree.path(QStringLiteral("library")), 1, QStringLiteral("good")).isEmpty());
+    QVERIFY(!makeBitonalDjVu(tree.path(QStringLiteral("library")), 1, QStringLiteral("unreadable")).isEmpty());
+    QVERIFY(!makeBitonalDjVu(tree.path(QStringLiteral("library/locked")), 1, QStringLiteral("hidden")).isEmpty());
+    tree.addFolder(QStringLiteral("work"));
+    tree.addFolder(QStringLiteral("home"));
+    tree.setMode(QStringLiteral("library/unreadable.djvu"), 0200);
+    tree.setMode(QStringLiteral("library/locked"), 0000);
+    tree.setMode(QStringLiteral("library"), 0777);
+    tree.openToOthers();
+    QProcess process;
+    prepare(process, { tree.path(QStringLiteral("library")) });
+    QProcessEnvironment environment = process.processEnvironment();
+    environment.insert(QStringLiteral("TEMP"), tree.path(QStringLiteral("work")));
+    environment.insert(QStringLiteral("HOME"), tree.path(QStringLiteral("home")));
+    process.setProcessEnvironment(environment);
+    if (geteuid() == 0) {
+        // Root reads everything; the command runs as nobody instead.
+        constexpr uid_t Nobody = 65534;
+        for (const char *own : { "work", "home" })
+            QCOMPARE(::chown(QFile::encodeName(tree.path(QLatin1String(own))).constData(), Nobody, Nobody), 0);
+        QCOMPARE(::chmod(QFile::encodeName(tree.path(QStringLiteral("work"))).constData(), 0700), 0);
+        process.setChildProcessModifier([] {
+            if (setresgid(Nobody, Nobody, Nobody) != 0 || setresuid(Nobody, Nobody, Nobody) != 0)
+                _exit(99);
+        });
+    }
+
+    process.start();
+    const Outcome outcome = outcomeOf(process);
+
+    QCOMPARE(outcome.exitCode, 1);
+    const QString unreadable = tree.path(QStringLiteral("library/unreadable.djvu"));
+    const QString locked = tree.path(QStringLiteral("library/locked"));
+    QVERIFY2(outcome.err.startsWith(QStringLiteral("%1: failed: the document cannot be read\n"
+                                                   "%2: failed: the folder cannot be opened\n")
+                                        .arg(unreadable, locked)),
+        qPrintable(outcome.err));
+    QCOMPARE(outcome.out,
+        QStringLiteral("Done.\n1 converted, 2 failed\nFailed:\n  %1: the document cannot be read\n"
+                       "  %2: the folder cannot be opened\n")
+            .arg(unreadable, locked));
+    QCOMPARE(pagesIn(tree.path(QStringLiteral("library/good.mobi"))), 1);
+#endif
+}
+
+// A name with a line break cannot pass for lines of its own: it is printed
+// quoted, with the break escaped, and the counts stay one line.
+void BatchTest::namesArePrintedOnOneLine()
+{
+    const QString name = path(QStringLiteral("two\nlines.djvu"));
+    const QString shown = u'\'' + path(QStringLiteral("two\\nlines.djvu")) + u'\'';
+
+    const Outcome outcome = convert({ name });
+
+    QCOMPARE(outcome.exitCode, 1);
+    QCOMPARE(outcome.err, shown + QStringLiteral(": failed: the document does not exist\n"));
+    QCOMPARE(outcome.out,
+        QStringLiteral("Done.\n0 converted, 1 failed\nFailed:\n  %1: the document does not exist\n").arg(shown));
+}
+
+// "quarvel-convert a b c | head -1": the reader goes away after one line,
+// the run converts every document all the same and its exit status tells.
+void BatchTest::closedOutputDoesNotEndTheRun()
+{
+#ifdef Q_OS_WIN
+    QSKIP("SIGPIPE is POSIX only");
+#else
+    QUARVEL_SKIP_WITHOUT_TOOL(djvuToolsAvailable(), "DjVuLibre\'s command-line tools are not installed");
+    QStringList documents;
+    for (const char *name : { "a", "b", "c" }) {
+        documents << makeBitonalDjVu(m_root->path(), 1, QLatin1String(name));
+        QVERIFY(!documents.last().isEmpty());
+    }
+    int pipeEnds[2];
+    QCOMPARE(::pipe(pipeEnds), 0);
+    ::close(pipeEnds[0]);
+    QProcess process;
+    prepare(process, documents);
+    const int writeEnd = pipeEnds[1];
+    process.setChildProcessModifier([writeEnd] {
+        ::dup2(writeEnd, STDOUT_FILENO);
+        ::dup2(writeEnd, STDERR_FILENO);
+    });
+
+    process.start();
+    const bool finished = process.waitForFinished(600000);
+    ::close(writeEnd);
+
+    QVERIFY(finished);
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    for (const char *book : { "a.mobi", "b.mobi", "c.mobi" })
+        QCOMPARE(pagesIn(path(QLatin1String(book))), 1);
+    QCOMPARE(conversionTreeEntries(m_work), QStringList());
+#endif
 }
 
 QTEST_GUILESS_MAIN(BatchTest)

@@ -20,12 +20,12 @@ namespace {
 // can be had for real. Root only; the tests skip elsewhere.
 class SmallMount {
 public:
-    explicit SmallMount(const QString &folder)
+    explicit SmallMount(const QString &folder, const QString &options = QStringLiteral("size=64k"))
         : m_folder(folder)
     {
         m_mounted = QDir().mkpath(folder)
             && QProcess::execute(QStringLiteral("mount"),
-                   { QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=64k"),
+                   { QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), options,
                        QStringLiteral("tmpfs"), folder })
                 == 0;
     }
@@ -58,6 +58,7 @@ private Q_SLOTS:
     void initTestCase();
     void destinationThatCannotTakeTheBook_data();
     void destinationThatCannotTakeTheBook();
+    void fullWorkFolderIsSaidPlainly();
 
 private:
     QTemporaryDir m_root;
@@ -77,7 +78,7 @@ void RunTroubleTest::destinationThatCannotTakeTheBook_data()
 {
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("full") << false << "the disk is full";
+    QTest::newRow("full") << false << "the destination folder OUT is full";
     QTest::newRow("read-only") << true << "the destination is not writable";
 }
 
@@ -86,6 +87,7 @@ void RunTroubleTest::destinationThatCannotTakeTheBook()
     QFETCH(bool, readOnly);
     QFETCH(QString, reason);
     const QString out = m_root.filePath(QStringLiteral("out-%1").arg(QTest::currentDataTag()));
+    reason.replace(QStringLiteral("OUT"), out);
     SmallMount mount(out);
     if (!mount.isMounted())
         QSKIP("a small file system cannot be mounted here");
@@ -112,6 +114,36 @@ void RunTroubleTest::destinationThatCannotTakeTheBook()
     QCOMPARE(readFile(out + QStringLiteral("/book.mobi")), QByteArray("an older result"));
     QCOMPARE(conversionTreeEntries(out), QStringList({ "book.mobi", "filler" }));
     QCOMPARE(conversionTreeEntries(work), QStringList());
+}
+
+// A work folder with no room left: every document fails with the plain
+// reason naming the folder, and no error report shows.
+void RunTroubleTest::fullWorkFolderIsSaidPlainly()
+{
+    const QString work = m_root.filePath(QStringLiteral("full-work"));
+    SmallMount mount(work, QStringLiteral("size=64k,mode=0700"));
+    if (!mount.isMounted())
+        QSKIP("a small file system cannot be mounted here");
+    QFile filler(work + QStringLiteral("/filler"));
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    while (filler.write(QByteArray(4096, 'x')) == 4096 && filler.flush()) { }
+    filler.close();
+    const QString out = m_root.filePath(QStringLiteral("out-roomy"));
+    QVERIFY(QDir().mkpath(out));
+    qputenv("TEMP", QFile::encodeName(work));
+    FakeConversionHost host;
+    host.folderText = out;
+    host.list.items << m_document << m_document;
+    ConversionRun run(host);
+
+    run.run();
+
+    QCOMPARE(host.reports.size(), 2);
+    for (const ItemReport &report : std::as_const(host.reports))
+        QCOMPARE(report.reason, QStringLiteral("the work folder %1 is full").arg(work));
+    QCOMPARE(host.dialogsState.errorReports, QStringList());
+    QCOMPARE(conversionTreeEntries(work), QStringList({ "filler" }));
+    QCOMPARE(conversionTreeEntries(out), QStringList());
 }
 
 QTEST_GUILESS_MAIN(RunTroubleTest)

@@ -236,7 +236,8 @@ void RunWindowTest::stopEndsTheRunAndKeepsWhatWasMade()
 
     QVERIFY(stopShown);
     QVERIFY(barClear);
-    QCOMPARE(m_dialogs.messages, QStringList({ "Stopped.\n\n1 file converted before the stop into " + m_out + "/" }));
+    QCOMPARE(m_dialogs.messages,
+        QStringList({ "Stopped.\n\n1 file converted before the stop into " + m_out + "/\n\n1 file stopped, 1 not started." }));
     QVERIFY(m_dialogs.messages.first().startsWith(QStringLiteral("Stopped.")));
     QVERIFY2(!processHasArgument(slow), "the tool outlived the stop");
     QCOMPARE(logLines().size(), 4);

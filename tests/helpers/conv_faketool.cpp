@@ -3,7 +3,9 @@
 // test can follow one document through the chain, and it fails or dawdles on
 // request: an input that contains FAIL-<tool name> makes that tool exit 1
 // without output, FAILLATE-<tool name> makes it write its output and then exit 1,
-// one that contains SLOW (SLOWER) makes the image converter take a while (long).
+// one that contains SLOW (SLOWER) makes the image converter take a while (long),
+// HANG makes it wait silently for ten minutes, BUSY keep the processor busy
+// for three seconds without a word.
 // The e-book converter can act out calibre's troubles: NOCALIBRE (the launcher
 // finds no calibre), DISKFULL and TRACEBACK (a Python traceback, exit 1).
 // Every start is logged, one line of tab-separated arguments, to the file
@@ -55,6 +57,14 @@ int convert(const std::string &tool, const std::string &input, const std::string
     if (!readAll(input, contents)) {
         std::cerr << tool << ": cannot read " << input << '\n';
         return 2;
+    }
+    if (tool == "DjVuConvert.exe" && contents.find("HANG") != std::string::npos)
+        std::this_thread::sleep_for(std::chrono::minutes(10));
+    if (tool == "DjVuConvert.exe" && contents.find("BUSY") != std::string::npos) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        volatile unsigned long spins = 0;
+        while (std::chrono::steady_clock::now() < end)
+            spins = spins + 1;
     }
     if (tool == "DjVuConvert.exe" && contents.find("SLOWER") != std::string::npos)
         std::this_thread::sleep_for(std::chrono::seconds(60));

@@ -1,4 +1,6 @@
+#include "base/settings.h"
 #include "convert/conversionrun.h"
+#include "convert/runfolder.h"
 #include "convert/runoutcome.h"
 #include "support/filecontents.h"
 #include "support/conversionfakes.h"
@@ -13,6 +15,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -46,6 +49,10 @@ private Q_SLOTS:
     void failuresCarryTheirReason_data();
     void failuresCarryTheirReason();
     void linkAtTheOutputIsReplacedNotFollowed();
+    void bookGoesWhereItsRunFoundTheFolder_data();
+    void bookGoesWhereItsRunFoundTheFolder();
+    void hangingToolIsEndedQuietWorkIsNot_data();
+    void hangingToolIsEndedQuietWorkIsNot();
     void doneMessage_data();
     void doneMessage();
 
@@ -313,7 +320,8 @@ void TestConversionRun::stopSaysSoAndKeepsEarlierResults()
     m_run->run();
 
     QCOMPARE(m_host->dialogsState.messages,
-        QStringList({ "Stopped.\n\n1 file converted before the stop into " + m_out->path() + "/" }));
+        QStringList({ "Stopped.\n\n1 file converted before the stop into " + m_out->path()
+            + "/\n\n1 file stopped, 1 not started." }));
     QCOMPARE(logLines().size(), 4);
     QCOMPARE(readFile(m_out->path() + QStringLiteral("/slow.mobi")), QByteArray("old slow"));
     QCOMPARE(conversionTreeEntries(m_out->path()), QStringList({ "first.mobi", "slow.mobi" }));
@@ -409,6 +417,21 @@ void TestConversionRun::workFolderKeepsWhatIsNotThisRuns()
     QVERIFY(gone.waitForFinished());
     QVERIFY(QDir().mkpath(w + QStringLiteral("/quarvel-run-dead/calibre")));
     QVERIFY(writeFile(w + QStringLiteral("/quarvel-run-dead/1.pdf"), QByteArray(1000, 'x')));
+    // The mark only a run folder carries, taken from a real one.
+    {
+        QTemporaryDir elsewhere;
+        const RunFolder real(elsewhere.path());
+        const QString marker = QDir(real.path()).entryList(QDir::Files | QDir::Hidden).value(0);
+        QVERIFY(!marker.isEmpty());
+        QVERIFY(QFile::copy(real.file(marker), w + QStringLiteral("/quarvel-run-dead/") + marker));
+    }
+    // A folder of the user's that only has a run folder's name, old and
+    // unlocked as a killed run's would be.
+    QVERIFY(QDir().mkpath(w + QStringLiteral("/quarvel-run-mine")));
+    QVERIFY(writeFile(w + QStringLiteral("/quarvel-run-mine/notes.txt"), "mine"));
+    QVERIFY(QProcess::execute(QStringLiteral("touch"),
+                { QStringLiteral("-d"), QStringLiteral("2 hours ago"), w + QStringLiteral("/quarvel-run-mine") })
+        == 0);
     QVERIFY(writeFile(w + QStringLiteral("/quarvel-run-dead.lock"),
         QByteArray::number(gonePid) + "\nquarvel\n" + QSysInfo::machineHostName().toUtf8() + "\n"));
     source(QStringLiteral("chicken.djvu"));
@@ -421,6 +444,7 @@ void TestConversionRun::workFolderKeepsWhatIsNotThisRuns()
     QVERIFY(QFileInfo(w + QStringLiteral("/quarvel-run-alive")).isDir());
     QVERIFY(!QFileInfo::exists(w + QStringLiteral("/quarvel-run-dead")));
     QVERIFY(!QFileInfo::exists(w + QStringLiteral("/quarvel-run-dead.lock")));
+    QCOMPARE(readFile(w + QStringLiteral("/quarvel-run-mine/notes.txt")), QByteArray("mine"));
 }
 
 // Another program named like the image converter, running from elsewhere,
@@ -454,7 +478,7 @@ void TestConversionRun::failuresCarryTheirReason_data()
     QTest::newRow("book short of pages") << QByteArray("AT&TFORM SHORT-BOOK") << "the book lost pages (it has 0 of 1)";
     QTest::newRow("not a DjVu document") << QByteArray("%PDF-1.4") << "it is not a DjVu document";
     QTest::newRow("calibre missing") << QByteArray("AT&TFORM NOCALIBRE") << "calibre is not installed";
-    QTest::newRow("disk full under calibre") << QByteArray("AT&TFORM DISKFULL") << "the disk is full";
+    QTest::newRow("disk full under calibre") << QByteArray("AT&TFORM DISKFULL") << "the work folder WORK is full";
     QTest::newRow("calibre traceback")
         << QByteArray("AT&TFORM TRACEBACK") << "calibre could not make the book: the input is odd";
     QTest::newRow("FIFO") << QByteArray("fifo") << "it is not a regular file";
@@ -467,6 +491,7 @@ void TestConversionRun::failuresCarryTheirReason()
 {
     QFETCH(QByteArray, contents);
     QFETCH(QString, reason);
+    reason.replace(QStringLiteral("WORK"), m_work->path());
     const QString path = m_in->path() + QStringLiteral("/x.djvu");
     const QString output = m_out->path() + QStringLiteral("/x.mobi");
     if (contents == "fifo") {
@@ -512,6 +537,86 @@ void TestConversionRun::linkAtTheOutputIsReplacedNotFollowed()
     QVERIFY(!QFileInfo(m_out->path() + QStringLiteral("/a.mobi")).isSymLink());
     QCOMPARE(readFile(m_out->path() + QStringLiteral("/a.mobi")), "MOBI\nPDF\nTIFF\n" + DjVu + "fine");
     QVERIFY(QFileInfo::exists(m_out->path() + u'/' + longBase + QStringLiteral(".mobi")));
+}
+
+void TestConversionRun::bookGoesWhereItsRunFoundTheFolder_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("written"); // relative to the destination's parent
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("another run took the name") << "other run" << "out/x (2).mobi" << "out/x (2).mobi";
+    QTest::newRow("an earlier result is replaced") << "earlier" << "out/x.mobi" << "out/x.mobi";
+    QTest::newRow("folder swapped for a link") << "swap" << "moved/x.mobi" << "out/x.mobi";
+}
+
+// While the tools work, another run writes the book's name, or the folder
+// is moved away and a link put in its place: the book neither replaces the
+// other run's nor follows the link, and the report names what was written.
+void TestConversionRun::bookGoesWhereItsRunFoundTheFolder()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, written);
+    QFETCH(QString, reported);
+    const QString parent = m_out->path();
+    const QString out = parent + QStringLiteral("/out");
+    QVERIFY(QDir().mkpath(out) && QDir().mkpath(parent + QStringLiteral("/elsewhere")));
+    m_host->folderText = out + u'/';
+    if (meanwhile == QLatin1String("earlier"))
+        QVERIFY(writeFile(out + QStringLiteral("/x.mobi"), "earlier result"));
+    source(QStringLiteral("x.djvu"), "SLOW");
+    bool done = false;
+    m_host->onYield = [&] {
+        if (std::exchange(done, true))
+            return;
+        QTimer::singleShot(1000, [&] {
+            if (meanwhile == QLatin1String("other run")) {
+                QVERIFY(writeFile(out + QStringLiteral("/x.mobi"), "other run's book"));
+            } else if (meanwhile == QLatin1String("swap")) {
+                QVERIFY(QDir().rename(out, parent + QStringLiteral("/moved")));
+                QVERIFY(QFile::link(parent + QStringLiteral("/elsewhere"), out));
+            }
+        });
+    };
+
+    m_run->run();
+
+    QCOMPARE(m_host->reports.size(), 1);
+    QCOMPARE(m_host->reports.first().state, ItemReport::State::Converted);
+    QCOMPARE(m_host->reports.first().output, parent + u'/' + reported);
+    QVERIFY(readFile(parent + u'/' + written).endsWith("SLOW"));
+    QCOMPARE(conversionTreeEntries(parent + QStringLiteral("/elsewhere")), QStringList());
+    if (meanwhile == QLatin1String("other run"))
+        QCOMPARE(readFile(out + QStringLiteral("/x.mobi")), QByteArray("other run's book"));
+    QVERIFY(m_host->dialogsState.messages.first().contains(QStringLiteral("1 file converted")));
+}
+
+void TestConversionRun::hangingToolIsEndedQuietWorkIsNot_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("reason"); // empty: converted
+    QTest::newRow("silent and idle") << QByteArray("HANG") << "DjVuConvert stopped making progress";
+    QTest::newRow("silent but busy") << QByteArray("BUSY") << "";
+}
+
+// With the limit lowered to a second, a tool that neither speaks nor works
+// is ended with its reason, the next document still converts; one that only
+// computes without a word runs on.
+void TestConversionRun::hangingToolIsEndedQuietWorkIsNot()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, reason);
+    qputenv(Settings::StallSecondsVariable, "1");
+    source(QStringLiteral("quiet.djvu"), contents);
+    source(QStringLiteral("next.djvu"));
+
+    m_run->run();
+    qunsetenv(Settings::StallSecondsVariable);
+
+    QCOMPARE(m_host->reports.size(), 2);
+    QCOMPARE(m_host->reports.first().reason, reason);
+    QCOMPARE(m_host->reports.first().state, reason.isEmpty() ? ItemReport::State::Converted : ItemReport::State::Failed);
+    QCOMPARE(m_host->reports.last().state, ItemReport::State::Converted);
+    QCOMPARE(conversionTreeEntries(m_work->path()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestConversionRun)

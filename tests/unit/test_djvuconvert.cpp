@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <vector>
+#include <sys/stat.h>
 
 using namespace DjVuFixtures;
 
@@ -446,6 +447,7 @@ void TestDjVuConvert::failsWithoutLeavingTiff_data()
     QTest::newRow("undecodable page") << "brokenpage";
     QTest::newRow("missing target folder") << "notargetfolder";
     QTest::newRow("missing info folder") << "noinfofolder";
+    QTest::newRow("page file is a FIFO") << "fifopage";
 }
 
 // A failed conversion must not leave a TIFF (or a part of one) that the next
@@ -479,6 +481,14 @@ void TestDjVuConvert::failsWithoutLeavingTiff()
     } else if (broken == QLatin1String("noinfofolder")) {
         source = makeBitonalDjVu(dir.path(), 2, QStringLiteral("source"));
         info = dir.path() + QStringLiteral("/no such folder/info.txt");
+    } else if (broken == QLatin1String("fifopage")) {
+        // DjVuLibre would wait on it for ever; it is refused before.
+        QUARVEL_SKIP_WITHOUT_TOOL(minidjvuAvailable(), "minidjvu is not installed");
+        source = makeSharedDictionaryDjVu(dir.path(), 4, 2, Bundling::Indirect, QStringLiteral("source"));
+        QVERIFY(!source.isEmpty());
+        const QString page = QFileInfo(source).path() + QStringLiteral("/p0003.djvu");
+        QVERIFY2(QFile::remove(page), qPrintable(page));
+        QCOMPARE(mkfifo(QFile::encodeName(page).constData(), 0600), 0);
     } else if (broken == QLatin1String("notargetfolder")) {
         source = makeBitonalDjVu(dir.path(), 2, QStringLiteral("source"));
         target = dir.path() + QStringLiteral("/no such folder/out.tif");
@@ -489,6 +499,8 @@ void TestDjVuConvert::failsWithoutLeavingTiff()
 
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(!run.errors.trimmed().isEmpty(), "no reason given");
+    if (broken == QLatin1String("fifopage"))
+        QVERIFY2(run.errors.contains("the page file p0003.djvu is not a regular file"), run.errors.constData());
     QCOMPARE(run.errors.trimmed().count('\n'), 0);
     QVERIFY(!QFile::exists(target));
     QVERIFY(!QFile::exists(info));

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 #ifndef Q_OS_WIN
@@ -86,7 +87,7 @@ private Q_SLOTS:
     void linkLoopsEndAtOnce();
     void linkedFolderListedOnce();
     void deepPathsAreNotEntered();
-    void unreadableSubfolderIsDroppedAndRestListed();
+    void entriesThatCannotBeTakenAreListedForTheRunToName();
     void oneLevelWithoutRecursion();
     void doubledSeparatorOfRootIsCollapsed();
     void scanningTwiceListsTwice();
@@ -207,9 +208,11 @@ void TestScan::skipsTemporaryAndWritableHiddenFiles()
     add.run(tree.root());
     QStringList items = add.list.items;
     items.sort();
+    // The FIFO, the device and the dangling link are listed too: the run
+    // names them with their reasons instead of the scan passing over them.
     QCOMPARE(items,
-        (QStringList { tree.path(".link.djvu"), tree.path(".readonly.djvu"), tree.path("plain.djvu"),
-            tree.path("sub/keep.djvu") }));
+        (QStringList { tree.path(".link.djvu"), tree.path(".readonly.djvu"), tree.path("dangling.djvu"),
+            tree.path("device.djvu"), tree.path("pipe.djvu"), tree.path("plain.djvu"), tree.path("sub/keep.djvu") }));
 #endif
 }
 
@@ -301,7 +304,11 @@ void TestScan::linkedFolderListedOnce()
 #endif
 }
 
-void TestScan::unreadableSubfolderIsDroppedAndRestListed()
+// What the scan meets but cannot take joins the list anyway, so that the
+// run names each with its reason: a folder that cannot be opened (at the
+// end, in place of its files), and *.djvu entries that cannot be read or are
+// no regular files, also in a folder that can be listed but not entered.
+void TestScan::entriesThatCannotBeTakenAreListedForTheRunToName()
 {
 #ifdef Q_OS_WIN
     QSKIP("permission bits are POSIX only");
@@ -310,18 +317,33 @@ void TestScan::unreadableSubfolderIsDroppedAndRestListed()
     if (reachable.isEmpty())
         QSKIP("no temporary folder here lets an unprivileged user in");
     TreeFixture tree(reachable);
-    tree.addFiles({ "a.djvu", "locked/b.djvu", "locked/inner/c.djvu", "open/d.djvu" });
+    tree.addFiles({ "a.djvu", "locked/b.djvu", "locked/inner/c.djvu", "open/d.djvu", "unreadable.djvu",
+        "listable/e.djvu", "notes.txt" });
+    tree.addFifo("fifo.djvu");
+    tree.addLink("device.djvu", "/dev/null");
     tree.setMode("locked", 0000);
+    tree.setMode("unreadable.djvu", 0200);
+    tree.setMode("notes.txt", 0200);
+    tree.setMode("listable", 0444);
     tree.openToOthers();
     AddAllRun add;
     const TreeUnprivileged unprivileged;
     if (!unprivileged.isEffective())
         QSKIP("permission bits cannot be made to hold");
     QStringList folders { tree.root() + sep() };
-    GetSubDirectories2016(folders, true, add.reporter);
-    QCOMPARE(folders, (QStringList { tree.root() + sep(), tree.path("open") + sep() }));
+    QStringList unopened;
+    GetSubDirectories2016(folders, true, add.reporter, &unopened);
+    QCOMPARE(unopened, QStringList { tree.path("locked") + sep() });
     add.run(tree.root());
-    QCOMPARE(add.list.items, (QStringList { tree.path("a.djvu"), tree.path("open/d.djvu") }));
+    QStringList listed = add.list.items;
+    // Where a folder's entries come in the listing is the file system's choice.
+    std::sort(listed.begin(), listed.end());
+    QStringList expected { tree.path("a.djvu"), tree.path("device.djvu"), tree.path("fifo.djvu"),
+        tree.path("listable/e.djvu"), tree.path("locked"),
+        tree.path("open/d.djvu"), tree.path("unreadable.djvu") };
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(listed, expected);
+    QCOMPARE(add.list.items.last(), tree.path("locked"));
     QVERIFY(add.dialogs.errorReports.isEmpty());
 #endif
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -354,6 +355,28 @@ bool insidePage(const DjvuRect &area, const DjvuPageInfo &info)
         && area.y <= info.height - area.height;
 }
 
+// The page files an indirect document names are opened by DjVuLibre
+// itself, which would wait for ever on a FIFO or a device: such a file is
+// refused before any page is read. The first one found, or empty.
+std::string irregularPageFile(DjvuPluginDocument *document, const char *utf8Path)
+{
+    if (ddjvu_document_get_type(document->document) != DDJVU_DOCTYPE_INDIRECT)
+        return {};
+    const std::filesystem::path folder = std::filesystem::u8path(utf8Path).parent_path();
+    const int count = ddjvu_document_get_filenum(document->document);
+    for (int i = 0; i < count; ++i) {
+        ddjvu_fileinfo_t info {};
+        if (ddjvu_document_get_fileinfo(document->document, i, &info) != DDJVU_JOB_OK || !info.id)
+            continue;
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(folder / info.id, error);
+        // A missing file is DjVuLibre's to report, with its own words.
+        if (!error && status.type() != std::filesystem::file_type::regular)
+            return info.id;
+    }
+    return {};
+}
+
 } // namespace
 
 extern "C" {
@@ -379,6 +402,11 @@ DjvuPluginDocument *djvuOpenDocument(const char *utf8Path, char *error, size_t e
     if (!waitForJob(document, ddjvu_document_job(document->document))
         || ddjvu_document_get_pagenum(document->document) < 1) {
         setError(error, errorSize, reason(document, nullptr, "not a readable DjVu document"));
+        djvuCloseDocument(document);
+        return nullptr;
+    }
+    if (const std::string file = irregularPageFile(document, utf8Path); !file.empty()) {
+        setError(error, errorSize, "the page file " + file + " is not a regular file");
         djvuCloseDocument(document);
         return nullptr;
     }

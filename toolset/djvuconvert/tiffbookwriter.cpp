@@ -6,6 +6,8 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <system_error>
 
@@ -88,9 +90,12 @@ void TiffBookWriter::store(const Layout &layout, const unsigned char *jpeg, size
         TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
     }
     const tmsize_t length = tmsize_t(size);
+    errno = 0;
     if (TIFFWriteRawStrip(m_tiff, 0, const_cast<unsigned char *>(jpeg), length) != length
         || !TIFFWriteDirectory(m_tiff))
-        throw ConvertError("cannot write page " + std::to_string(pageIndex + 1) + " to " + m_temporary.string());
+        // The system's words ("No space left on device") tell the caller why.
+        throw ConvertError("cannot write page " + std::to_string(pageIndex + 1) + " to " + m_temporary.string()
+            + (errno ? std::string(": ") + std::strerror(errno) : std::string()));
 }
 
 void TiffBookWriter::writePage(const EncodedPage &page)
@@ -161,10 +166,12 @@ void TiffBookWriter::commit()
     m_tiff = nullptr;
     removeOnSignal({});
     std::error_code error;
+    errno = 0;
     if (TIFFFlush(tiff) != 1) {
+        const std::string cause = errno ? std::string(": ") + std::strerror(errno) : std::string();
         TIFFClose(tiff);
         std::filesystem::remove(m_temporary, error);
-        throw ConvertError("cannot finish " + m_temporary.string());
+        throw ConvertError("cannot finish " + m_temporary.string() + cause);
     }
     TIFFClose(tiff);
     std::filesystem::rename(m_temporary, m_target, error);

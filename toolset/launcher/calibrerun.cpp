@@ -14,6 +14,9 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <unistd.h>
 
 namespace {
@@ -143,10 +146,21 @@ bool CalibreRun::start()
     int errors[2];
     if (pipe(output) != 0 || pipe(errors) != 0)
         return false;
+#ifdef __linux__
+    const pid_t launcher = getpid();
+#endif
     m_child = fork();
     if (m_child < 0)
         return false;
     if (m_child == 0) {
+#ifdef __linux__
+        // calibre runs in a group of its own, which a kill of the program's
+        // group does not reach: killed with the launcher, it goes too, and
+        // never writes on into a run folder that is being swept.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != launcher)
+            _exit(128 + SIGKILL);
+#endif
         setpgid(0, 0);
         for (const int signalNumber : kEndingSignals)
             signal(signalNumber, SIG_DFL);

@@ -4,6 +4,7 @@
 #include "base/errortrap.h"
 #include "app/samples.h"
 #include "base/settings.h"
+#include "platform/runtimeerror.h"
 #include "base/ui/cursorfile.h"
 #include "app/ui/bookchoices.h"
 #include "app/ui/bookmenu.h"
@@ -395,6 +396,16 @@ void Form1::showMessage(const QString &text)
 BookOptions Form1::bookOptions() const
 {
     return m_bookChoices->options();
+}
+
+// A stored text that is no number keeps the default rather than stopping the run.
+int Form1::stallSeconds() const
+{
+    try {
+        return Settings::StallSeconds.read(m_services.settings);
+    } catch (const RuntimeError &) {
+        return Settings::StallSeconds.defaultValue();
+    }
 }
 
 void Form1::setBusy(bool busy)

@@ -62,6 +62,7 @@ public:
     QString document(int position) const override;
     Destination destination() const override;
     BookOptions bookOptions() const override;
+    int stallSeconds() const override;
     ProgressBar &progressBar() override;
     void setBusy(bool busy) override;
     void showMessage(const QString &text) override;
