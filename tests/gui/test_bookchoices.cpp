@@ -128,11 +128,13 @@ void BookChoicesTest::watch(std::function<bool()> check)
 // first. Afterwards the choices answer again.
 void BookChoicesTest::choicesAreHeldWhileARunGoes()
 {
-    m_settings->write(QStringLiteral("Format"), QStringLiteral("AZW3"));
-    m_settings->write(QStringLiteral("Device"), QStringLiteral("6in"));
     start();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     QVERIFY(formatBox()->isEnabled() && deviceBox()->isEnabled() && trimBox()->isEnabled());
+    // Chosen just before Start, as a user does.
+    QTest::keyClick(formatBox(), Qt::Key_Down);
+    deviceBox()->setCurrentIndex(deviceBox()->findData(QStringLiteral("6in")));
+    QCOMPARE(formatBox()->currentText(), QStringLiteral("AZW3"));
     source(QStringLiteral("slow.djvu"), "SLOW");
     source(QStringLiteral("next.djvu"));
     QList<bool> enabledDuringRun;
