@@ -91,8 +91,8 @@ std::optional<FileStamp> OpenFolder::stamp(const QString &name) const
     CloseHandle(handle);
     if (!known)
         return std::nullopt;
-    const qint64 ticks = (qint64(information.ftLastWriteTime.dwHighDateTime) << 32)
-        | information.ftLastWriteTime.dwLowDateTime;
+    const qint64 ticks
+        = (qint64(information.ftLastWriteTime.dwHighDateTime) << 32) | information.ftLastWriteTime.dwLowDateTime;
     constexpr qint64 EpochTicks = 116444736000000000LL; // 1601 to 1970 in 100 ns
     return FileStamp { information.dwVolumeSerialNumber,
         (quint64(information.nFileIndexHigh) << 32) | information.nFileIndexLow, (ticks - EpochTicks) * 100 };
@@ -141,8 +141,8 @@ int OpenFolder::moveOver(const QString &from, const QString &to, const FileStamp
         return EEXIST;
     // ReplaceFileW would keep the old file's identity; the window between
     // the look and the move is not closed here.
-    if (MoveFileExW(wide(m_path + u'\\' + from), wide(m_path + u'\\' + to),
-            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (MoveFileExW(
+            wide(m_path + u'\\' + from), wide(m_path + u'\\' + to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return 0;
     return errnoOf(GetLastError());
 }
@@ -223,8 +223,7 @@ OpenFolder::OpenFolder(const QString &path)
 {
     m_descriptor = path.contains(QChar(u'\0'))
         ? -1
-        : ::open(native(path.isEmpty() ? QStringLiteral(".") : path).constData(),
-              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        : ::open(native(path.isEmpty() ? QStringLiteral(".") : path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     m_openError = m_descriptor < 0 ? (path.contains(QChar(u'\0')) ? ENOENT : errno) : 0;
 }
 
@@ -265,8 +264,8 @@ int OpenFolder::writeNewFile(const QString &name, QIODevice &source)
     if (!isOpen())
         return m_openError;
     // O_EXCL refuses whatever stands at the name, a link included.
-    const int fd = ::openat(
-        m_descriptor, native(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd
+        = ::openat(m_descriptor, native(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno;
     const int error = copyInto(source, fd);

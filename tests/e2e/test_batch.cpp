@@ -18,6 +18,7 @@
 #include <vector>
 
 #ifndef Q_OS_WIN
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void unreadableCornersOfALibraryAreNamed();
     void namesArePrintedOnOneLine();
     void closedOutputDoesNotEndTheRun();
+    void killedParentTakesItsChildrenAlong();
     void terminationEndsTheToolAndCleansUp_data();
     void terminationEndsTheToolAndCleansUp();
 
@@ -640,6 +642,32 @@ void BatchTest::closedOutputDoesNotEndTheRun()
     for (const char *book : { "a.mobi", "b.mobi", "c.mobi" })
         QCOMPARE(pagesIn(path(QLatin1String(book))), 1);
     QCOMPARE(conversionTreeEntries(m_work), QStringList());
+#endif
+}
+
+// The parent of --jobs killed outright, without a chance to stop anything:
+// its children end their tools and remove their run folders by themselves.
+void BatchTest::killedParentTakesItsChildrenAlong()
+{
+#ifdef Q_OS_WIN
+    QSKIP("SIGKILL is POSIX only");
+#else
+    if (!djvuToolsAvailable())
+        QSKIP("DjVuLibre's command-line tools are not installed");
+    const QString first = makeBitonalDjVu(m_root->path(), 6, QStringLiteral("first"));
+    const QString second = makeBitonalDjVu(m_root->path(), 6, QStringLiteral("second"));
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    QProcess process;
+    prepare(process, { QStringLiteral("--jobs"), QStringLiteral("2"), first, second });
+    process.start();
+    QVERIFY(process.waitForStarted());
+    QByteArray progress;
+    QTRY_VERIFY_WITH_TIMEOUT((progress += process.readAllStandardError()).contains("[1/2] "), 60000);
+
+    QCOMPARE(::kill(pid_t(process.processId()), SIGKILL), 0);
+
+    QVERIFY(process.waitForFinished(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(conversionTreeEntries(m_work), QStringList(), 30000);
 #endif
 }
 

@@ -235,7 +235,8 @@ void ConversionTest::stopKeepsWhatWasMadeBeforeIt()
 
     m_ui->PushButton2->click();
 
-    QCOMPARE(m_dialogs.messages, QStringList({ "Stopped.\n\n1 file converted before the stop into " + m_out + "/" }));
+    QCOMPARE(m_dialogs.messages,
+        QStringList({ "Stopped.\n\n1 file converted before the stop into " + m_out + "/\n\n1 file stopped, 1 not started." }));
     QCOMPARE(m_dialogs.errorReports, QStringList());
     QCOMPARE(pagesIn(m_out + QStringLiteral("/first.mobi")), 1);
     QCOMPARE(readFile(m_out + QStringLiteral("/long.mobi")), QByteArray("an older result"));

@@ -1,5 +1,6 @@
 #include "base/scramble.h"
 #include "base/collapsebackslashes.h"
+#include "base/printabletext.h"
 
 #include <QTest>
 
@@ -11,6 +12,8 @@ private Q_SLOTS:
     void scrambleRoundTripsEveryCode();
     void scrambleWrapsBy255_data();
     void scrambleWrapsBy255();
+    void printableText_data();
+    void printableText();
 };
 
 void PathTextTest::collapseBackslashes_data()
@@ -76,6 +79,26 @@ void PathTextTest::scrambleWrapsBy255()
     const QByteArray text(1, char(code));
     QCOMPARE(int(static_cast<unsigned char>(ScrambleText(text, SampleKey).at(0))), scrambled);
     QCOMPARE(UnscrambleText(ScrambleText(text, SampleKey), SampleKey), text);
+}
+
+void PathTextTest::printableText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("plain name unchanged") << "/books/Café 'one'.djvu" << "/books/Café 'one'.djvu";
+    QTest::newRow("line break") << "a\nb.djvu" << "'a\\nb.djvu'";
+    QTest::newRow("carriage return and tab") << "a\r\tb" << "'a\\r\\tb'";
+    QTest::newRow("escape sequence") << "a\x1b[2Jb" << "'a\\x1b[2Jb'";
+    QTest::newRow("quote and backslash inside a quoted name") << "it's\\\n" << "'it\\'s\\\\\\n'";
+    QTest::newRow("C1 control and line separator") << QStringLiteral("a\u0085b\u2028") << "'a\\x85b\\u2028'";
+}
+
+// A name that holds a control character cannot pass for a line of its own.
+void PathTextTest::printableText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, printed);
+    QCOMPARE(::printableText(text), printed);
 }
 
 QTEST_GUILESS_MAIN(PathTextTest)
