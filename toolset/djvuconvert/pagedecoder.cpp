@@ -43,7 +43,7 @@ RenderedPage PageDecoder::render(int pageIndex)
     DjvuPageInfo info {};
     DjvuPluginPage *page = m_plugin.openPage(m_document, pageIndex, &info, error, sizeof error);
     if (!page)
-        throw ConvertError(error);
+        throw PageUnreadable(error);
     // Closed on every way out, also when the trimming preview fails.
     const std::unique_ptr<DjvuPluginPage, decltype(m_plugin.closePage)> opened(page, m_plugin.closePage);
     const DjvuRect area = m_fit.trim ? keptArea(page, info, pageIndex) : DjvuRect { 0, 0, info.width, info.height };
@@ -57,7 +57,7 @@ RenderedPage PageDecoder::render(int pageIndex)
     const int ok = m_plugin.renderPage(page, pluginPixels(rendered.pixels), &area, rendered.width, rendered.height,
         rendered.data.get(), size_t(rendered.rowBytes()), error, sizeof error);
     if (!ok)
-        throw ConvertError("page " + std::to_string(pageIndex + 1) + ": " + error);
+        throw PageUnreadable("page " + std::to_string(pageIndex + 1) + ": " + error);
     if (isGreyOnly(rendered))
         convertToGrey(rendered);
     return rendered;
@@ -76,7 +76,7 @@ DjvuRect PageDecoder::keptArea(DjvuPluginPage *page, const DjvuPageInfo &info, i
     char error[512] = {};
     if (!m_plugin.renderPage(page, grey ? DJVU_PIXELS_GREY8 : DJVU_PIXELS_RGB24, nullptr, preview.width(),
             preview.height(), pixels.data(), rowBytes, error, sizeof error))
-        throw ConvertError("page " + std::to_string(pageIndex + 1) + ": " + error);
+        throw PageUnreadable("page " + std::to_string(pageIndex + 1) + ": " + error);
     const ImageView image { pixels.data(), preview.width(), preview.height(), channels, rowBytes };
     return trimmedArea(preview, findPageContent(image));
 }
