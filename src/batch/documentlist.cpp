@@ -65,6 +65,12 @@ private:
     QSet<QString> m_seen;
 };
 
+bool hasDocumentExtension(const QString &path)
+{
+    return path.endsWith(QLatin1String(".djvu"), Qt::CaseInsensitive)
+        || path.endsWith(QLatin1String(".djv"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 DocumentList collectDocuments(const BatchOptions &options, ErrorReporter &reporter)
@@ -84,9 +90,12 @@ DocumentList collectDocuments(const BatchOptions &options, ErrorReporter &report
         QStringList folders { input.endsWith(pathSeparator()) ? input : input + pathSeparator() };
         GetSubDirectories2016(folders, true, reporter);
         PathList found;
-        AppendFolderFiles(found, folders, QStringLiteral("*.djvu"));
-        for (const QString &path : std::as_const(found.paths))
-            collector.addDocument(path);
+        // DjVu documents are named *.djvu or *.djv; one listing finds both.
+        AppendFolderFiles(found, folders, QStringLiteral("*.djv*"));
+        for (const QString &path : std::as_const(found.paths)) {
+            if (hasDocumentExtension(path))
+                collector.addDocument(path);
+        }
         for (const MisnamedDocument &misnamed : findMisnamedDocuments(folders))
             collector.reject(misnamed.path, misnamed.reason);
     }

@@ -29,6 +29,14 @@ QList<ItemReport> RunOutcome::failures() const
     return failed;
 }
 
+QList<ItemReport> RunOutcome::damaged() const
+{
+    QList<ItemReport> found;
+    std::copy_if(m_reports.cbegin(), m_reports.cend(), std::back_inserter(found),
+        [](const ItemReport &report) { return report.isDamaged(); });
+    return found;
+}
+
 QString RunOutcome::resultFolder() const
 {
     QString folder;
@@ -56,6 +64,15 @@ QString RunOutcome::doneMessage(int listedFailures) const
         message += folder.isEmpty() ? QStringLiteral(".") : QStringLiteral(" into %1").arg(folder);
     } else if (m_stopped) {
         message += QStringLiteral("\n\nNo file was converted before the stop.");
+    }
+    const QList<ItemReport> withDamage = damaged();
+    if (!withDamage.isEmpty()) {
+        message += withDamage.size() == 1 ? QStringLiteral("\n\n1 book has damaged pages:")
+                                          : QStringLiteral("\n\n%1 books have damaged pages:").arg(withDamage.size());
+        for (qsizetype i = 0; i < withDamage.size() && i < listedFailures; ++i)
+            message += u'\n' + FileNameOf(withDamage.at(i).source) + QStringLiteral(": ") + withDamage.at(i).damageText();
+        if (withDamage.size() > listedFailures)
+            message += QStringLiteral("\nand %1 more").arg(withDamage.size() - listedFailures);
     }
     const QList<ItemReport> failed = failures();
     if (failed.isEmpty())

@@ -16,6 +16,8 @@ public:
     int total() const { return int(m_reports.size()); }
     int convertedCount() const;
     QList<ItemReport> failures() const;
+    // Converted items whose books have placeholder pages.
+    QList<ItemReport> damaged() const;
     bool allConverted() const { return convertedCount() == total(); }
     bool wasStopped() const { return m_stopped; }
     const QList<ItemReport> &reports() const { return m_reports; }
@@ -25,8 +27,9 @@ public:
     QString resultFolder() const;
 
     // The closing message. Its first line is "Done." (or "Stopped." for a
-    // stopped run); then how many books were made and where, and each
-    // failed file with its reason, the first listedFailures of them.
+    // stopped run); then how many books were made and where, each book
+    // with damaged pages and which, and each failed file with its reason,
+    // the first listedFailures of each kind.
     QString doneMessage(int listedFailures = 10) const;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "base/collapsebackslashes.h"
 #include "input/filelist.h"
+#include "input/indirectdocuments.h"
 #include "input/listfiles.h"
 #include "platform/fileattributes.h"
 #include "platform/paths.h"
@@ -42,10 +43,12 @@ void AppendFolderFiles(FileList &list, const QStringList &folders, const QString
         if (isClosing())
             return;
         const QString folder = entry.chopped(1);
-        for (const QString &name : ListFiles(folder, pattern, &pace)) {
+        const QStringList names = ListFiles(folder, pattern, &pace);
+        const QSet<QString> parts = partsOfIndirectDocuments(folder, names);
+        for (const QString &name : names) {
             if (isClosing())
                 return;
-            if (name.startsWith(u'~'))
+            if (name.startsWith(u'~') || parts.contains(partKey(name)))
                 continue;
             const QString path = folder + pathSeparator() + name;
             if (isListable(name, path))

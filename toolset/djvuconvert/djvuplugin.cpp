@@ -8,6 +8,7 @@
 #include <libdjvu/miniexp.h>
 
 #include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -218,8 +219,18 @@ private:
 
 } // namespace
 
+// Metadata keys are looked up whatever their case: "Title", "TITLE" and
+// "title" are all the title; the first one the document gives counts.
+struct KeyLess {
+    bool operator()(const std::string &a, const std::string &b) const
+    {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+            [](unsigned char x, unsigned char y) { return std::tolower(x) < std::tolower(y); });
+    }
+};
+
 struct DjvuBookInfo {
-    std::map<std::string, std::string> metadata;
+    std::map<std::string, std::string, KeyLess> metadata;
     std::vector<std::string> titles;
     std::vector<DjvuOutlineEntry> entries;
 };

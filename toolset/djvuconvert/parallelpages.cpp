@@ -45,6 +45,7 @@ bool ParallelPages::takePage(int *pageIndex)
     if (!m_failure.empty() || m_nextToDecode >= m_pageCount)
         return false;
     *pageIndex = m_nextToDecode++;
+    ++m_inFlight;
     return true;
 }
 
@@ -65,9 +66,11 @@ void ParallelPages::work()
                 EncodedPage page = encode(m_decoder.render(pageIndex));
                 std::lock_guard lock(m_mutex);
                 m_done.emplace(pageIndex, std::move(page));
+                --m_inFlight;
             } catch (const PageUnreadable &unreadable) {
                 std::lock_guard lock(m_mutex);
                 m_unreadable.emplace(pageIndex, unreadable.what());
+                --m_inFlight;
             }
             m_changed.notify_all();
         }
@@ -118,8 +121,9 @@ void ParallelPages::run(const Consumer &consume)
         throw ConvertError("no page could be read: " + m_firstReason);
 }
 
-// Sized like the page before it (pages of a book are alike), or like the
-// first readable page decoded so far when it has none.
+// Sized like the page before it (pages of a book are alike), or, when it
+// has none, like the first readable page among those decoded ahead, once
+// all of them are done, so the size does not depend on the threads' pace.
 EncodedPage ParallelPages::placeholderFor(int pageIndex, const std::string &decoderReason)
 {
     // Read only when a page fails: a sound book never opens the file twice.
@@ -134,7 +138,11 @@ EncodedPage ParallelPages::placeholderFor(int pageIndex, const std::string &deco
         const PageFit &fit = m_decoder.fit();
         size = fit.hasScreen() ? PageSize { fit.screenWidth, fit.screenHeight, kDefaultDpi }
                                : PageSize { kDefaultWidth, kDefaultHeight, kDefaultDpi };
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] {
+            const bool aheadTaken = m_nextToDecode >= m_pageCount || m_nextToDecode >= m_nextToWrite + 2 * m_threads;
+            return !m_failure.empty() || (m_inFlight == 0 && aheadTaken);
+        });
         if (!m_done.empty()) {
             const EncodedPage &first = m_done.begin()->second;
             size = PageSize { first.width, first.height, first.dpi };

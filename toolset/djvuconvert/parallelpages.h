@@ -62,5 +62,6 @@ private:
     std::string m_firstReason;
     int m_nextToDecode = 0;
     int m_nextToWrite = 0;
+    int m_inFlight = 0; // pages taken and not yet decoded or found unreadable
     std::string m_failure;
 };
