@@ -93,10 +93,20 @@ int main(int argc, char **argv)
         return 1;
     std::printf("| build | median share of the width | lowest | highest | nearly blank pages kept whole |\n");
     std::printf("|---|---|---|---|---|\n");
+    QList<double> untrimmed;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (!nearlyBlank[i])
+            untrimmed << double(pages[i].text.width()) / pages[i].size.width();
+    }
+    std::printf("| untrimmed | %.3f | %.3f | %.3f | |\n", median(untrimmed),
+        *std::min_element(untrimmed.begin(), untrimmed.end()), *std::max_element(untrimmed.begin(), untrimmed.end()));
     for (int build = 1; build <= 2; ++build) {
         const QString tiff = work.path() + QStringLiteral("/trimmed%1.tif").arg(build);
-        if (QProcess::execute(arguments[build], { book, QStringLiteral("/silent"), QStringLiteral("/convert=") + tiff,
-                QStringLiteral("/trim") }) != 0)
+        QProcess convert;
+        convert.setStandardOutputFile(QProcess::nullDevice());
+        convert.start(arguments[build], { book, QStringLiteral("/silent"), QStringLiteral("/convert=") + tiff,
+            QStringLiteral("/trim") });
+        if (!convert.waitForFinished(600000) || convert.exitStatus() != QProcess::NormalExit || convert.exitCode() != 0)
             return 1;
         const QList<int> widths = tiffWidths(tiff);
         if (widths.size() != pages.size())
