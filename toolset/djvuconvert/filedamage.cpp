@@ -98,3 +98,22 @@ std::string FileDamage::describe(int pageIndex) const
     const uint64_t bad = firstBadChunk(offset);
     return bad ? page + " from byte " + std::to_string(bad) : page;
 }
+
+std::string FileDamage::describeDocument() const
+{
+    unsigned char head[16] = {};
+    if (!read(0, head, sizeof head) || std::memcmp(head, "AT&TFORM", 8) != 0)
+        return {};
+    const auto damagedFrom = [](uint64_t at) { return "the file is damaged from byte " + std::to_string(at); };
+    const bool known = std::memcmp(head + 12, "DJVU", 4) == 0 || std::memcmp(head + 12, "DJVM", 4) == 0
+        || std::memcmp(head + 12, "DJVI", 4) == 0;
+    if (!known)
+        return damagedFrom(12);
+    if (const uint64_t bad = firstBadChunk(4))
+        return damagedFrom(bad);
+    for (const Component &page : m_pages) {
+        if (page.offset + 12 > m_size)
+            return damagedFrom(m_size);
+    }
+    return {};
+}

@@ -18,6 +18,9 @@ public:
     explicit FileDamage(const std::filesystem::path &path);
 
     std::string describe(int pageIndex) const;
+    // Why the document as a whole cannot be opened, where its structure
+    // tells: "the file is damaged from byte 12"; empty where it does not.
+    std::string describeDocument() const;
 
 private:
     struct Component {

@@ -2,6 +2,7 @@
 
 #include "contentbox.h"
 #include "converterror.h"
+#include "filedamage.h"
 #include "pageencoding.h"
 #include "pagetrim.h"
 
@@ -15,6 +16,17 @@ int pluginPixels(RenderedPage::Pixels pixels)
     return pixels == RenderedPage::Pixels::Rgb24 ? DJVU_PIXELS_RGB24 : DJVU_PIXELS_GREY8;
 }
 
+// "not a readable DjVu document: Corrupted IFF file" becomes "not a
+// readable DjVu document: the file is damaged from byte 12 (Corrupted IFF
+// file)": the decoder's words alone tell a reader nothing.
+std::string withPlainReason(const std::string &error, const std::string &plain)
+{
+    const size_t colon = error.find(": ");
+    if (plain.empty() || colon == std::string::npos)
+        return error;
+    return error.substr(0, colon) + ": " + plain + " (" + error.substr(colon + 2) + ")";
+}
+
 } // namespace
 
 PageDecoder::PageDecoder(const PluginLibrary &plugin, const std::string &sourcePath, const PageFit &fit)
@@ -24,7 +36,7 @@ PageDecoder::PageDecoder(const PluginLibrary &plugin, const std::string &sourceP
     char error[512] = {};
     m_document = m_plugin.openDocument(sourcePath.c_str(), error, sizeof error);
     if (!m_document)
-        throw ConvertError(sourcePath + ": " + error);
+        throw ConvertError(sourcePath + ": " + withPlainReason(error, FileDamage(sourcePath).describeDocument()));
 }
 
 PageDecoder::~PageDecoder()
