@@ -322,7 +322,10 @@ void BatchTest::damagedDocumentGivesTheBookItCan()
     QVERIFY(QDir().mkpath(shelf));
     const QString damaged = makeDjVuWithBrokenPages(shelf, 5, { 2, 4 }, QStringLiteral("damaged"));
     QVERIFY(!damaged.isEmpty());
-    QVERIFY(!makeBitonalDjVu(shelf, 1, QStringLiteral("whole")).isEmpty());
+    // Beside it a whole document whose second page is blank, nothing but
+    // its size: a page of the book like any other.
+    QVERIFY(!makeMultiPageDjVu(shelf, { FixturePage {}, FixturePage { PageKind::Blank } }, QStringLiteral("whole"))
+                 .isEmpty());
 
     const Outcome outcome = convert({ QStringLiteral("--jobs"), jobs, QStringLiteral("shelf") });
 
@@ -342,7 +345,7 @@ void BatchTest::damagedDocumentGivesTheBookItCan()
             QVERIFY(contents.pages[placeholder].bytes * 2 < contents.pages[print].bytes);
     }
     QVERIFY(contents.pages[1].digest != contents.pages[3].digest);
-    QCOMPARE(pagesIn(path(QStringLiteral("shelf/whole.mobi"))), 1);
+    QCOMPARE(pagesIn(path(QStringLiteral("shelf/whole.mobi"))), 2);
     QCOMPARE(conversionTreeEntries(m_work), QStringList());
 }
 

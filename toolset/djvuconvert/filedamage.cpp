@@ -1,7 +1,6 @@
 #include "filedamage.h"
 
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 namespace {
@@ -24,7 +23,7 @@ bool isChunkName(const unsigned char *name)
 } // namespace
 
 FileDamage::FileDamage(const std::filesystem::path &path)
-    : m_path(path)
+    : m_file(path, std::ios::binary)
 {
     std::error_code error;
     m_size = std::filesystem::file_size(path, error);
@@ -61,9 +60,9 @@ bool FileDamage::read(uint64_t offset, void *buffer, size_t size) const
 {
     if (offset + size > m_size)
         return false;
-    std::ifstream file(m_path, std::ios::binary);
-    file.seekg(std::streamoff(offset));
-    return bool(file.read(static_cast<char *>(buffer), std::streamsize(size)));
+    m_file.clear();
+    m_file.seekg(std::streamoff(offset));
+    return bool(m_file.read(static_cast<char *>(buffer), std::streamsize(size)));
 }
 
 uint64_t FileDamage::firstBadChunk(uint64_t offset) const

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ private:
     uint64_t firstBadChunk(uint64_t offset) const;
     bool read(uint64_t offset, void *buffer, size_t size) const;
 
-    std::filesystem::path m_path;
+    mutable std::ifstream m_file;
     uint64_t m_size = 0;
     std::vector<Component> m_pages;
 };

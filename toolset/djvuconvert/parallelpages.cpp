@@ -36,6 +36,8 @@ ParallelPages::ParallelPages(PageDecoder &decoder, int pageCount, int threads, s
 {
 }
 
+ParallelPages::~ParallelPages() = default;
+
 bool ParallelPages::takePage(int *pageIndex)
 {
     std::unique_lock lock(m_mutex);
@@ -127,7 +129,9 @@ void ParallelPages::run(const Consumer &consume)
 EncodedPage ParallelPages::placeholderFor(int pageIndex, const std::string &decoderReason)
 {
     // Read only when a page fails: a sound book never opens the file twice.
-    const std::string reason = FileDamage(m_sourcePath).describe(pageIndex);
+    if (!m_fileDamage)
+        m_fileDamage = std::make_unique<FileDamage>(m_sourcePath);
+    const std::string reason = m_fileDamage->describe(pageIndex);
     if (m_firstReason.empty())
         m_firstReason = reason + " (" + decoderReason + ")";
     ++m_unreadableCount;

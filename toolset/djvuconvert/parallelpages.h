@@ -5,9 +5,11 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
+class FileDamage;
 class PageDecoder;
 
 // Decodes and compresses the pages of one document on several threads, all
@@ -24,6 +26,7 @@ public:
     using DamageListener = std::function<void(int pageIndex, const std::string &reason)>;
 
     ParallelPages(PageDecoder &decoder, int pageCount, int threads, std::string sourcePath = {});
+    ~ParallelPages();
 
     void setDamageListener(DamageListener listener) { m_damageListener = std::move(listener); }
 
@@ -48,6 +51,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     const std::string m_sourcePath;
+    std::unique_ptr<FileDamage> m_fileDamage; // made when a page first fails
     DamageListener m_damageListener;
     std::map<int, EncodedPage> m_done;
     std::map<int, std::string> m_unreadable; // by page, what the decoder said
