@@ -104,8 +104,8 @@ int main(int argc, char **argv)
         const QString tiff = work.path() + QStringLiteral("/trimmed%1.tif").arg(build);
         QProcess convert;
         convert.setStandardOutputFile(QProcess::nullDevice());
-        convert.start(arguments[build], { book, QStringLiteral("/silent"), QStringLiteral("/convert=") + tiff,
-            QStringLiteral("/trim") });
+        convert.start(arguments[build],
+            { book, QStringLiteral("/silent"), QStringLiteral("/convert=") + tiff, QStringLiteral("/trim") });
         if (!convert.waitForFinished(600000) || convert.exitStatus() != QProcess::NormalExit || convert.exitCode() != 0)
             return 1;
         const QList<int> widths = tiffWidths(tiff);
@@ -123,8 +123,8 @@ int main(int argc, char **argv)
             }
         }
         std::printf("| %s | %.3f | %.3f | %.3f | %d of %d |\n", build == 1 ? "before" : "after", median(shares),
-            *std::min_element(shares.begin(), shares.end()), *std::max_element(shares.begin(), shares.end()),
-            keptWhole, blanks);
+            *std::min_element(shares.begin(), shares.end()), *std::max_element(shares.begin(), shares.end()), keptWhole,
+            blanks);
     }
     return 0;
 }

@@ -102,8 +102,8 @@ QByteArray progress(int position, const ItemProgress &progress)
 QByteArray finished(int position, const ItemReport &report)
 {
     if (report.damagedPages.isEmpty()) {
-        return line({ "finished", number(position), stateName(report.state), field(report.source),
-            field(report.output), field(report.reason) });
+        return line({ "finished", number(position), stateName(report.state), field(report.source), field(report.output),
+            field(report.reason) });
     }
     QStringList pages;
     for (const int page : report.damagedPages)

@@ -70,7 +70,8 @@ QString RunOutcome::doneMessage(int listedFailures) const
         message += withDamage.size() == 1 ? QStringLiteral("\n\n1 book has damaged pages:")
                                           : QStringLiteral("\n\n%1 books have damaged pages:").arg(withDamage.size());
         for (qsizetype i = 0; i < withDamage.size() && i < listedFailures; ++i)
-            message += u'\n' + FileNameOf(withDamage.at(i).source) + QStringLiteral(": ") + withDamage.at(i).damageText();
+            message
+                += u'\n' + FileNameOf(withDamage.at(i).source) + QStringLiteral(": ") + withDamage.at(i).damageText();
         if (withDamage.size() > listedFailures)
             message += QStringLiteral("\nand %1 more").arg(withDamage.size() - listedFailures);
     }

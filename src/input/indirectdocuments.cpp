@@ -61,7 +61,8 @@ QStringList indirectDocumentParts(const QString &indexPath)
         return {};
     while (!ddjvu_document_decoding_done(document.get()))
         waitForMessage(context.get());
-    if (ddjvu_document_decoding_error(document.get()) || ddjvu_document_get_type(document.get()) != DDJVU_DOCTYPE_INDIRECT)
+    if (ddjvu_document_decoding_error(document.get())
+        || ddjvu_document_get_type(document.get()) != DDJVU_DOCTYPE_INDIRECT)
         return {};
     QStringList parts;
     const int files = ddjvu_document_get_filenum(document.get());

@@ -335,8 +335,8 @@ void BatchTest::damagedDocumentGivesTheBookItCan()
     QCOMPARE(outcome.out,
         QStringLiteral("Done.\n1 converted, 1 with damaged pages, 0 failed\nDamaged pages:\n  %1: %2\n")
             .arg(damaged, pages));
-    QVERIFY2(steadyLines(outcome.err).filter(QStringLiteral("] converted with damaged pages -> %1: %2").arg(book, pages)).size() == 1,
-        qPrintable(outcome.err));
+    const QString ended = QStringLiteral("] converted with damaged pages -> %1: %2").arg(book, pages);
+    QVERIFY2(steadyLines(outcome.err).filter(ended).size() == 1, qPrintable(outcome.err));
     const BookContents contents = readBook(book, BookFormat::Mobi);
     QVERIFY2(contents.readable, qPrintable(contents.problem));
     QCOMPARE(contents.pages.size(), 5);

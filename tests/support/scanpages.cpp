@@ -205,8 +205,8 @@ ScanPage drawScanPage(const ScanLayout &layout)
     if (layout.pageNumber)
         drawPageNumber(page, layout.textBlock, ink);
     if (layout.runningHead) {
-        const QRect head(layout.textBlock.left() + layout.textBlock.width() * 3 / 10, layout.textBlock.top() - kUnit * 18,
-            layout.textBlock.width() * 2 / 5, kUnit * 5);
+        const QRect head(layout.textBlock.left() + layout.textBlock.width() * 3 / 10,
+            layout.textBlock.top() - kUnit * 18, layout.textBlock.width() * 2 / 5, kUnit * 5);
         drawText(page, head, ink, random);
     }
     if (layout.specks)

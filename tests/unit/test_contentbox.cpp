@@ -92,12 +92,15 @@ void TestContentBox::keepsAllInk_data()
     QTest::newRow("text reaching into the shadow") << layout << int(Extra::None) << false << false << false;
     // A rule that starts where the shadow is deepest and runs on to the
     // text: only the shadow may go, not the rule's first pixels past it.
-    QTest::newRow("rule running out of the shadow") << bookPage() << int(Extra::RuleOutOfShadow) << false << false << false;
+    QTest::newRow("rule running out of the shadow")
+        << bookPage() << int(Extra::RuleOutOfShadow) << false << false << false;
     layout = bookPage();
     layout.bands = NoBand;
     // Too deep for a scanner's shadow: a picture that runs off the page.
-    QTest::newRow("dark strip deeper than a tenth of the page") << layout << int(Extra::DeepStrip) << false << true << false;
-    QTest::newRow("picture running off the bottom") << layout << int(Extra::PictureOffTheBottom) << false << true << false;
+    QTest::newRow("dark strip deeper than a tenth of the page")
+        << layout << int(Extra::DeepStrip) << false << true << false;
+    QTest::newRow("picture running off the bottom")
+        << layout << int(Extra::PictureOffTheBottom) << false << true << false;
     layout.textBlock = QRect();
     layout.pageNumber = false;
     QTest::newRow("specks only") << layout << int(Extra::None) << false << true << false;
@@ -108,7 +111,8 @@ void TestContentBox::keepsAllInk_data()
     QTest::newRow("dust in wide margins") << layout << int(Extra::None) << true << false << true;
     layout.runningHead = true;
     layout.bitonal = false;
-    QTest::newRow("running head, page number and dust, grey scan") << layout << int(Extra::None) << true << false << true;
+    QTest::newRow("running head, page number and dust, grey scan")
+        << layout << int(Extra::None) << true << false << true;
     layout = bookPage();
     layout.textBlock = QRect(300, 260, 1050, 0);
     layout.dust = 40;
@@ -145,7 +149,8 @@ void TestContentBox::keepsAllInk()
     if (tight) {
         const int margin = qMin(size.width(), size.height()) / 50 + 2;
         QVERIFY2(page.ink.adjusted(-margin, -margin, margin, margin).contains(kept),
-            qPrintable(QStringLiteral("kept %1,%2 %3x%4").arg(kept.x()).arg(kept.y()).arg(kept.width()).arg(kept.height())));
+            qPrintable(
+                QStringLiteral("kept %1,%2 %3x%4").arg(kept.x()).arg(kept.y()).arg(kept.width()).arg(kept.height())));
     }
     if (noiseLeftOut) {
         QCOMPARE(page.count(Drawn::Speck, kept), 0);

@@ -355,7 +355,8 @@ void TestConversionRun::doneMessage_data()
         << "Done.\n\n12 of 12 files could not be converted:\nf1.djvu: reason 1\nf2.djvu: reason 2\nf3.djvu: reason 3\n"
            "f4.djvu: reason 4\nf5.djvu: reason 5\nf6.djvu: reason 6\nf7.djvu: reason 7\nf8.djvu: reason 8\n"
            "f9.djvu: reason 9\nf10.djvu: reason 10\nand 2 more";
-    QTest::newRow("stopped after one") << 1 << 0 << true << 0 << "Stopped.\n\n1 file converted before the stop into /out/";
+    QTest::newRow("stopped after one") << 1 << 0 << true << 0
+                                       << "Stopped.\n\n1 file converted before the stop into /out/";
     QTest::newRow("two with damaged pages")
         << 3 << 1 << false << 2
         << "Done.\n\n3 files converted into /out/\n\n2 books have damaged pages:\n"

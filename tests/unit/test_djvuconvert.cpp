@@ -650,7 +650,8 @@ void TestDjVuConvert::failsWithoutLeavingTiff()
     QCOMPARE(filesIn(dir.path()), before);
     // Progress lines only for pages written before the failure, nothing else.
     if (broken == QLatin1String("brokenpages")) {
-        QVERIFY2(run.errors.startsWith("DjVuConvert: no page could be read: page 1 is damaged"), run.errors.constData());
+        QVERIFY2(
+            run.errors.startsWith("DjVuConvert: no page could be read: page 1 is damaged"), run.errors.constData());
         return;
     }
     const bool twoPages = broken == QLatin1String("notargetfolder") || broken == QLatin1String("noinfofolder");

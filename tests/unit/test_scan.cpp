@@ -216,8 +216,7 @@ void TestScan::indirectDocumentListedOnceByItsIndex()
 
     QStringList items = list.items;
     items.sort();
-    QCOMPARE(items,
-        (QStringList { loosePage, tree.path("novel/atlas.djvu"), tree.path("novel/index.djvu") }));
+    QCOMPARE(items, (QStringList { loosePage, tree.path("novel/atlas.djvu"), tree.path("novel/index.djvu") }));
 }
 
 void TestScan::skipsTemporaryAndWritableHiddenFiles()
