@@ -94,6 +94,12 @@ void BatchConsole::itemFinished(int position, const ItemReport &report)
     m_finished.insert(position);
     switch (report.state) {
     case ItemReport::State::Converted:
+        if (report.isDamaged()) {
+            m_damaged.insert(position, report);
+            writeLine(prefix(position) + QStringLiteral("converted with damaged pages -> ") + report.output
+                + QStringLiteral(": ") + report.damageText());
+            break;
+        }
         ++m_converted;
         writeLine(prefix(position) + QStringLiteral("converted -> ") + printableText(report.output));
         break;
@@ -136,11 +142,15 @@ void BatchConsole::finish(bool stopped)
     clearStatus();
     std::fflush(m_progress);
     QString text = stopped ? QStringLiteral("Stopped.\n") : QStringLiteral("Done.\n");
-    text += QStringLiteral("%1 converted, %2 failed").arg(m_converted).arg(failedCount(stopped));
+    text += QStringLiteral("%1 converted").arg(m_converted);
+    if (!m_damaged.isEmpty())
+        text += QStringLiteral(", %1 with damaged pages").arg(m_damaged.size());
+    text += QStringLiteral(", %1 failed").arg(failedCount(stopped));
     if (m_skipped > 0)
         text += QStringLiteral(", %1 skipped").arg(m_skipped);
     // A stop ends the items under way; the others never started.
-    const int notStarted = m_total - m_converted - int(m_failed.size() + m_stopped.size());
+    const int notStarted
+        = m_total - m_converted - int(m_damaged.size()) - int(m_failed.size()) - int(m_stopped.size());
     if (stopped && !m_stopped.isEmpty())
         text += QStringLiteral(", %1 stopped").arg(m_stopped.size());
     if (stopped && notStarted > 0)
@@ -153,6 +163,10 @@ void BatchConsole::finish(bool stopped)
             failed.insert(it.key(), { ItemReport::State::Failed, it->source, it->output, StoppedAlone });
     }
     failures << failed.values();
+    if (!m_damaged.isEmpty())
+        text += QStringLiteral("Damaged pages:\n");
+    for (const ItemReport &report : std::as_const(m_damaged))
+        text += QStringLiteral("  %1: %2\n").arg(report.source, report.damageText());
     if (!failures.isEmpty())
         text += QStringLiteral("Failed:\n");
     for (const ItemReport &failure : std::as_const(failures))
@@ -170,7 +184,7 @@ int BatchConsole::exitCode(bool stopped) const
 {
     if (stopped)
         return 130;
-    return failedCount(false) > 0 ? 1 : 0;
+    return failedCount(false) > 0 || !m_damaged.isEmpty() ? 1 : 0;
 }
 
 void BatchConsole::writeLine(const QString &line)

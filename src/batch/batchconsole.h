@@ -14,10 +14,12 @@ struct SkippedDocument;
 
 // What a batch run shows: on the progress stream (stderr) a line when an
 // item starts ("[3/12] name.djvu") and one when it ends ("[3/12] converted
-// -> /out/name.mobi", "[3/12] failed: REASON", "[3/12] stopped"), and in
-// between the page progress of every item under way, redrawn in place on a
-// terminal and written only now and then to a log or a pipe; on the result
-// stream (stdout) the closing counts and every failure with its reason.
+// -> /out/name.mobi", "[3/12] converted with damaged pages -> /out/name.mobi:
+// page 7 could not be read: page 7 is damaged", "[3/12] failed: REASON",
+// "[3/12] stopped"), and in between the page progress of every item under
+// way, redrawn in place on a terminal and written only now and then to a log
+// or a pipe; on the result stream (stdout) the closing counts, every book
+// with damaged pages and every failure with its reason.
 // Items of several processes may be under way at once.
 class BatchConsole : public RunObserver {
 public:
@@ -45,12 +47,13 @@ public:
     void failUnfinished(const QStringList &documents);
 
     // The closing lines: "Done." or "Stopped.", the counts ("12 converted,
-    // 1 failed, 3 skipped"; after a stop also "1 stopped, 4 not started")
-    // and every failure with its reason. Names are printed with
-    // printableText, so none can pass for a line of its own.
+    // 1 with damaged pages, 1 failed, 3 skipped"; after a stop also
+    // "1 stopped, 4 not started"), every book with damaged pages and every
+    // failure with its reason. Names are printed with printableText, so none
+    // can pass for a line of its own.
     void finish(bool stopped);
-    // 0 when every document was converted or skipped, 1 when any failed (or
-    // was stopped while the run was not),
+    // 0 when every document was converted whole or skipped, 1 when any
+    // failed (or was stopped while the run was not) or has damaged pages,
     // 130 when the run was stopped.
     int exitCode(bool stopped) const;
 
@@ -83,6 +86,7 @@ private:
     QMap<int, ItemReport> m_stopped; // by position
     QList<ItemReport> m_rejected;
     QMap<int, ItemReport> m_failed; // by position
+    QMap<int, ItemReport> m_damaged; // converted with damaged pages, by position
     QSet<int> m_finished;
     QString m_lastMessage;
 };

@@ -230,7 +230,8 @@ QString batchUsage()
                           "\n"
                           "Exit status:\n"
                           "  0    every document was converted (or skipped as up to date)\n"
-                          "  1    some document could not be converted (missing, unreadable, damaged)\n"
+                          "  1    some document could not be converted (missing, unreadable, damaged),\n"
+                          "       or its e-book holds placeholders for pages that could not be read\n"
                           "  2    nothing was done because of the command line: a wrong option, no\n"
                           "       documents found, no such output folder\n"
                           "  130  stopped by Ctrl-C or a signal (SIGINT, SIGTERM, SIGHUP)\n")

@@ -65,6 +65,12 @@ private:
     QSet<QString> m_seen;
 };
 
+bool hasDocumentExtension(const QString &path)
+{
+    return path.endsWith(QLatin1String(".djvu"), Qt::CaseInsensitive)
+        || path.endsWith(QLatin1String(".djv"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 DocumentList collectDocuments(const BatchOptions &options, ErrorReporter &reporter)
@@ -85,15 +91,16 @@ DocumentList collectDocuments(const BatchOptions &options, ErrorReporter &report
         QStringList unopened;
         GetSubDirectories2016(folders, true, reporter, &unopened);
         PathList found;
-        AppendFolderFiles(found, folders, QStringLiteral("*.djvu"), unopened);
+        // DjVu documents are named *.djvu or *.djv; one listing finds both.
+        AppendFolderFiles(found, folders, QStringLiteral("*.djv*"), unopened);
         // What the scan met but cannot take is named before the run, as a
         // file given by name is.
         for (const QString &path : std::as_const(found.paths)) {
             const QString problem = documentProblem(path);
-            if (problem.isEmpty())
-                collector.addDocument(path);
-            else
+            if (!problem.isEmpty())
                 collector.reject(path, problem);
+            else if (hasDocumentExtension(path))
+                collector.addDocument(path);
         }
         for (const MisnamedDocument &misnamed : findMisnamedDocuments(folders))
             collector.reject(misnamed.path, misnamed.reason);

@@ -28,11 +28,13 @@ const QString BadFolderName = QStringLiteral("the name of its folder is not vali
 // Folders below a misnamed one are walked this deep at most.
 constexpr int MaxDepth = 64;
 
-// The folder scan's pattern "*.djvu" (letter case ignored) and its rule of
-// leaving out names that start with "~".
+// The folder scan's names "*.djvu" and "*.djv" (letter case ignored) and
+// its rule of leaving out names that start with "~".
 bool looksLikeDocumentName(QByteArrayView name)
 {
-    return name.size() > 5 && !name.startsWith('~') && name.last(5).compare(".djvu", Qt::CaseInsensitive) == 0;
+    return !name.startsWith('~')
+        && ((name.size() > 5 && name.last(5).compare(".djvu", Qt::CaseInsensitive) == 0)
+            || (name.size() > 4 && name.last(4).compare(".djv", Qt::CaseInsensitive) == 0));
 }
 
 enum class Kind { Folder, File, Other };

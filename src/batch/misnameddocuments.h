@@ -13,8 +13,8 @@ struct MisnamedDocument {
 };
 
 // Looks through the folders a folder scan entered (each ending with the
-// path separator) for *.djvu files it left out for their names: files with
-// such a name, and every *.djvu file below a folder with such a name. Empty
+// path separator) for *.djvu and *.djv files it left out for their names: files with
+// such a name, and every such file below a folder with such a name. Empty
 // where the file system's names are Unicode already (Windows).
 QList<MisnamedDocument> findMisnamedDocuments(const QStringList &folders);
 

@@ -1,6 +1,7 @@
 #include "batch/reportprotocol.h"
 
 #include <QList>
+#include <QStringList>
 
 namespace ReportProtocol {
 
@@ -100,8 +101,15 @@ QByteArray progress(int position, const ItemProgress &progress)
 
 QByteArray finished(int position, const ItemReport &report)
 {
+    if (report.damagedPages.isEmpty()) {
+        return line({ "finished", number(position), stateName(report.state), field(report.source), field(report.output),
+            field(report.reason) });
+    }
+    QStringList pages;
+    for (const int page : report.damagedPages)
+        pages << QString::number(page);
     return line({ "finished", number(position), stateName(report.state), field(report.source), field(report.output),
-        field(report.reason) });
+        field(report.reason), field(pages.join(u',')), field(report.damage) });
 }
 
 QByteArray message(const QString &text)
@@ -146,12 +154,21 @@ std::optional<Event> parse(QByteArrayView line)
         event.progress = { *stage, *done, *total };
         return event;
     }
-    if (kind == "finished" && fields.size() == 6) {
+    if (kind == "finished" && (fields.size() == 6 || fields.size() == 8)) {
         const std::optional<ItemReport::State> state = stateOf(fields.at(2));
         if (!state)
             return std::nullopt;
         event.kind = Event::Kind::Finished;
         event.report = { *state, text(fields.at(3)), text(fields.at(4)), text(fields.at(5)) };
+        if (fields.size() == 8) {
+            for (const QString &page : text(fields.at(6)).split(u',', Qt::SkipEmptyParts)) {
+                const std::optional<int> number = integer(page.toLatin1());
+                if (!number || *number < 1)
+                    return std::nullopt;
+                event.report.damagedPages.append(*number);
+            }
+            event.report.damage = text(fields.at(7));
+        }
         return event;
     }
     return std::nullopt;

@@ -16,7 +16,9 @@
 //
 //   started  POSITION SOURCE
 //   progress POSITION pages|pdf|book DONE TOTAL
-//   finished POSITION converted|failed|stopped SOURCE OUTPUT REASON
+//   finished POSITION converted|failed|stopped SOURCE OUTPUT REASON [DAMAGED DAMAGE]
+//            DAMAGED: the pages of a converted book that could not be read,
+//            "3,7"; DAMAGE: why, in plain words (both only when there are)
 //   message  TEXT       a run message that concerns no item
 //   error    TEXT       an error report of a numbered step
 //

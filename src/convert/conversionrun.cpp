@@ -298,7 +298,7 @@ bool ConversionRun::readItem(ErrorTrap &trap, int position, Item &item)
 // Steps 194 to 232: each tool runs only when the one before succeeded and
 // left its file. Empty when the book was made and holds every page,
 // otherwise why not.
-QString ConversionRun::runTools(ErrorTrap &trap, const Item &item)
+QString ConversionRun::runTools(ErrorTrap &trap, Item &item)
 {
     const auto progress = [this](const ItemProgress &step) { m_host.itemProgress(step); };
     QString reason;
@@ -334,10 +334,10 @@ QString ConversionRun::runTools(ErrorTrap &trap, const Item &item)
         return reason;
 
     // The PDF's name is the run's own; the book's title is the document's,
-    // or its file name as it has always been.
+    // or its file name as it has always been (its folder's for an index).
     const BookInfo info = readBookInfo(item.info);
     QStringList bookArguments { pdfForBook, item.book, QStringLiteral("--title"),
-        info.title.isEmpty() ? StripExtension(FileNameOf(item.source)) : info.title };
+        info.title.isEmpty() ? titleFromFileName(item.source) : info.title };
     // The first page is the cover, in every format alike.
     if (isToolOutput(item.cover) && QFileInfo(item.cover).size() > 0)
         bookArguments << QStringLiteral("--cover") << item.cover;
@@ -355,6 +355,9 @@ QString ConversionRun::runTools(ErrorTrap &trap, const Item &item)
         return QStringLiteral("calibre could not make the book: it wrote no file");
     if (images.pageCount() <= 0)
         return QStringLiteral("the pages could not be read: the page count is unknown");
+    item.damagedPages = images.damagedPages();
+    item.damage = images.damage();
+    // Placeholders are pages of the book like any other.
     return m_bookCheck(item.book, m_options.format, images.pageCount());
 }
 
@@ -406,7 +409,7 @@ bool ConversionRun::runTool(ErrorTrap &trap, int line, const QString &program, c
         *reason = listener.failureReason(StartFailureBase);
         return false;
     }
-    if (exitCode != 0) {
+    if (!listener.succeeded(exitCode)) {
         // The tool may have said nothing of it, or removed its part-written
         // file, but a work folder with no room left is the likely cause.
         *reason = isNearlyFull(m_workFolder) ? fullWorkFolder(m_workFolder) : listener.failureReason(exitCode);
@@ -430,7 +433,11 @@ void ConversionRun::waitForImageConverter(ErrorTrap &trap)
 
 void ConversionRun::finishItem(const Item &item, ItemReport::State state, const QString &reason)
 {
-    const ItemReport report { state, item.source, item.output, reason };
+    ItemReport report { state, item.source, item.output, reason };
+    if (state == ItemReport::State::Converted) {
+        report.damagedPages = item.damagedPages;
+        report.damage = item.damage;
+    }
     m_outcome.add(report);
     m_host.itemFinished(report);
 }

@@ -61,13 +61,15 @@ private:
         QString tocPdf; // the PDF with the document's outline
         QString cover; // the first page as a picture
         QString book; // made inside the run folder, copied out when verified
+        QList<int> damagedPages; // placeholders in the book, from 1
+        QString damage; // why, in plain words
     };
 
     bool inputsAccepted(ErrorTrap &trap);
     void prepareRunFolder(ErrorTrap &trap);
     void convertItem(ErrorTrap &trap, int position);
     bool readItem(ErrorTrap &trap, int position, Item &item);
-    QString runTools(ErrorTrap &trap, const Item &item);
+    QString runTools(ErrorTrap &trap, Item &item);
     QString addOutline(ErrorTrap &trap, const Item &item, QString *pdfForBook);
     bool hasTool(int resourceId) const;
     bool runTool(ErrorTrap &trap, int line, const QString &program, const QStringList &arguments,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // How far the current item has come, as its tools report it.
@@ -26,4 +27,16 @@ struct ItemReport {
     QString output;
     // Why it failed, in plain words (Failed only).
     QString reason;
+    // A book that was made although some pages could not be read: those
+    // pages (from 1), each a placeholder page in the book, and why in plain
+    // words ("the file is damaged from byte 81920").
+    QList<int> damagedPages;
+    QString damage;
+
+    bool isDamaged() const { return state == State::Converted && !damagedPages.isEmpty(); }
+    // "pages 3 and 7 could not be read: page 3 is damaged; page 7 is damaged".
+    QString damageText() const;
 };
+
+// "page 3", "pages 3 and 7", "pages 3, 7 and 40 to 50".
+QString pageListText(const QList<int> &pages);

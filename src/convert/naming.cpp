@@ -45,3 +45,14 @@ QString outputPathBesideSource(
 {
     return CollapseBackslashes(FolderOf(sourcePath, style) + separatorText(style) + baseName + extension, style);
 }
+
+QString titleFromFileName(const QString &sourcePath, PathStyle style)
+{
+    const QString stem = StripExtension(FileNameOf(sourcePath, style));
+    if (stem.compare(QLatin1String("index"), Qt::CaseInsensitive) != 0)
+        return stem;
+    QString folder = FolderOf(sourcePath, style);
+    folder.chop(1);
+    const QString folderName = FileNameOf(folder, style);
+    return folderName.isEmpty() || folderName.endsWith(u':') ? stem : folderName;
+}

@@ -24,3 +24,8 @@ QString outputPathInFolder(const QString &folderText, const QString &baseName, P
     const QString &extension = QStringLiteral(".mobi"));
 QString outputPathBesideSource(const QString &sourcePath, const QString &baseName,
     PathStyle style = nativePathStyle(), const QString &extension = QStringLiteral(".mobi"));
+
+// The book's title when the document's metadata gives none: its file name
+// without the extension; for the index of a multi-file document, named
+// "index", the name of the folder that holds the document.
+QString titleFromFileName(const QString &sourcePath, PathStyle style = nativePathStyle());

@@ -39,6 +39,14 @@ QList<ItemReport> RunOutcome::failures() const
     return failed;
 }
 
+QList<ItemReport> RunOutcome::damaged() const
+{
+    QList<ItemReport> found;
+    std::copy_if(m_reports.cbegin(), m_reports.cend(), std::back_inserter(found),
+        [](const ItemReport &report) { return report.isDamaged(); });
+    return found;
+}
+
 QString RunOutcome::resultFolder() const
 {
     QString folder;
@@ -75,6 +83,16 @@ QString RunOutcome::doneMessage(int listedFailures) const
             undone << QStringLiteral("%1 not started").arg(notStarted);
         if (!undone.isEmpty())
             message += QStringLiteral("\n\n") + undone.join(QStringLiteral(", ")) + u'.';
+    }
+    const QList<ItemReport> withDamage = damaged();
+    if (!withDamage.isEmpty()) {
+        message += withDamage.size() == 1 ? QStringLiteral("\n\n1 book has damaged pages:")
+                                          : QStringLiteral("\n\n%1 books have damaged pages:").arg(withDamage.size());
+        for (qsizetype i = 0; i < withDamage.size() && i < listedFailures; ++i)
+            message
+                += u'\n' + FileNameOf(withDamage.at(i).source) + QStringLiteral(": ") + withDamage.at(i).damageText();
+        if (withDamage.size() > listedFailures)
+            message += QStringLiteral("\nand %1 more").arg(withDamage.size() - listedFailures);
     }
     const QList<ItemReport> failed = failures();
     if (failed.isEmpty())

@@ -21,6 +21,8 @@ public:
     int total() const { return int(m_reports.size()); }
     int convertedCount() const;
     QList<ItemReport> failures() const;
+    // Converted items whose books have placeholder pages.
+    QList<ItemReport> damaged() const;
     bool allConverted() const { return convertedCount() == total(); }
     bool wasStopped() const { return m_stopped; }
     // Items the stop ended while they were converted.
@@ -34,9 +36,10 @@ public:
     QString resultFolder() const;
 
     // The closing message. Its first line is "Done." (or "Stopped." for a
-    // stopped run); then how many books were made and where, and each
-    // failed file with its reason, the first listedFailures of them; after
-    // a stop also how many were stopped and how many never started.
+    // stopped run); then how many books were made and where, each book
+    // with damaged pages and which, and each failed file with its reason,
+    // the first listedFailures of each kind; after a stop also how many were
+    // stopped and how many never started.
     QString doneMessage(int listedFailures = 10) const;
 
 private:

@@ -7,6 +7,9 @@ namespace {
 // Enough to hold the end of a Python traceback.
 constexpr qsizetype KeptErrorLines = 40;
 
+// DjVuConvert's exit code for a whole book with placeholder pages.
+constexpr int DamagedPagesExitCode = 3;
+
 QString toolTitle(ToolListener::Tool tool)
 {
     switch (tool) {
@@ -62,6 +65,14 @@ void ToolListener::outputLine(const QString &line)
         if (match.hasMatch()) {
             m_pageCount = match.captured(2).toInt();
             m_progress({ ItemProgress::Stage::Pages, match.captured(1).toInt(), m_pageCount });
+            return;
+        }
+        static const QRegularExpression damaged(QStringLiteral("^damaged page (\\d+): (.*)$"));
+        const QRegularExpressionMatch damage = damaged.match(line);
+        if (damage.hasMatch()) {
+            m_damagedPages.append(damage.captured(1).toInt());
+            if (!m_damageReasons.contains(damage.captured(2)))
+                m_damageReasons.append(damage.captured(2));
         }
     } else if (m_tool == Tool::BookMaker) {
         // calibre's own progress: "34% Converting input to HTML..."
@@ -98,6 +109,12 @@ QString ToolListener::lastMeaningfulLine() const
         return said.remove(code);
     }
     return {};
+}
+
+bool ToolListener::succeeded(int exitCode) const
+{
+    return exitCode == 0
+        || (m_tool == Tool::ImageConverter && exitCode == DamagedPagesExitCode && !m_damagedPages.isEmpty());
 }
 
 QString ToolListener::failureReason(int exitCode) const

@@ -30,6 +30,14 @@ public:
 
     // The page count the image converter announced; 0 until it did.
     int pageCount() const { return m_pageCount; }
+    // The pages (from 1) the image converter could not read and put in as
+    // placeholders, and why, each reason once.
+    const QList<int> &damagedPages() const { return m_damagedPages; }
+    QString damage() const { return m_damageReasons.join(QStringLiteral("; ")); }
+
+    // Whether the tool did its job: exit code 0, or for the image converter
+    // its own code for a whole book with placeholder pages, which it has told of.
+    bool succeeded(int exitCode) const;
 
     // Why the tool failed with this exit code, from what it said.
     QString failureReason(int exitCode) const;
@@ -45,4 +53,6 @@ private:
     std::chrono::milliseconds m_stallLimit {};
     QString m_workFolder;
     bool m_stalled = false;
+    QList<int> m_damagedPages;
+    QStringList m_damageReasons;
 };

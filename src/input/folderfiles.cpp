@@ -2,6 +2,7 @@
 
 #include "base/collapsebackslashes.h"
 #include "input/filelist.h"
+#include "input/indirectdocuments.h"
 #include "input/listfiles.h"
 #include "platform/fileattributes.h"
 #include "platform/paths.h"
@@ -56,10 +57,12 @@ void AppendFolderFiles(
             return;
         const QString folder = entry.chopped(1);
         QStringList refused;
-        for (const QString &name : ListFiles(folder, pattern, &pace, &refused)) {
+        const QStringList names = ListFiles(folder, pattern, &pace, &refused);
+        const QSet<QString> parts = partsOfIndirectDocuments(folder, names);
+        for (const QString &name : names) {
             if (isClosing())
                 return;
-            if (name.startsWith(u'~'))
+            if (name.startsWith(u'~') || parts.contains(partKey(name)))
                 continue;
             const QString path = folder + pathSeparator() + name;
             if (isListable(name, path))

@@ -8,8 +8,10 @@ class FileList;
 // Appends the files of every folder of a folder list (entries ending with
 // the path separator, as GetSubDirectories2016 leaves them) whose names match
 // the pattern, folder by folder in list order. Skipped: names starting with
-// "~", files that cannot be opened, and files whose attribute value is
-// exactly hidden and archive (temporary files and writable dot-files).
+// "~", files that cannot be opened, files whose attribute value is exactly
+// hidden and archive (temporary files and writable dot-files), and the page
+// files of a multi-file document whose index the folder lists
+// (indirectdocuments.h).
 // Each path is appended after CollapseBackslashes. Yields to the window as
 // the folder scan does and ends early when the window is closing.
 //

@@ -11,3 +11,9 @@ quarvel_test_settings(unit/test_pagefit
 quarvel_test_settings(unit/test_contentbox
   SOURCES ${CMAKE_SOURCE_DIR}/toolset/djvuconvert/contentbox.cpp ${CMAKE_SOURCE_DIR}/toolset/djvuconvert/pagetrim.cpp
   INCLUDES ${CMAKE_SOURCE_DIR}/toolset/djvuconvert)
+
+# The trimming benchmark's program: draws scanned pages and measures how much
+# of each trimmed page the text takes, for two DjVuConvert builds.
+add_executable(trimbench ${CMAKE_SOURCE_DIR}/bench/trim/trimbench.cpp)
+target_link_libraries(trimbench PRIVATE quarvel_test_support TIFF::TIFF)
+set_target_properties(trimbench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

@@ -85,6 +85,9 @@ private Q_SLOTS:
     void inputsThatCannotBeConvertedAreReportedFirst_data();
     void inputsThatCannotBeConvertedAreReportedFirst();
     void progressCountsAndReasons();
+    void damagedDocumentGivesTheBookItCan_data();
+    void damagedDocumentGivesTheBookItCan();
+    void indirectDocumentIsOneBook();
     void fileIsConvertedBesideItsSource();
     void bundledSamplesAreConverted();
     void jobsConvertEveryDocumentOnce();
@@ -320,6 +323,79 @@ void BatchTest::progressCountsAndReasons()
     QCOMPARE(conversionTreeEntries(out), QStringList({ "two pages.mobi" }));
     QCOMPARE(pagesIn(book), 2);
     QCOMPARE(conversionTreeEntries(m_work), QStringList());
+}
+
+void BatchTest::damagedDocumentGivesTheBookItCan_data()
+{
+    QTest::addColumn<QString>("jobs");
+    QTest::newRow("one process") << "1";
+    QTest::newRow("child processes") << "2";
+}
+
+// Two pages of five cannot be decoded: the book holds all five, the two as
+// placeholders in their places (a nearly white page compresses to a
+// fraction of a page of print), and the run reports the book apart from
+// the whole ones and the failed ones, with exit code 1.
+void BatchTest::damagedDocumentGivesTheBookItCan()
+{
+    QFETCH(QString, jobs);
+    if (!djvuToolsAvailable())
+        QSKIP("DjVuLibre's command-line tools are not installed");
+    const QString shelf = path(QStringLiteral("shelf"));
+    QVERIFY(QDir().mkpath(shelf));
+    const QString damaged = makeDjVuWithBrokenPages(shelf, 5, { 2, 4 }, QStringLiteral("damaged"));
+    QVERIFY(!damaged.isEmpty());
+    // Beside it a whole document whose second page is blank, nothing but
+    // its size: a page of the book like any other.
+    QVERIFY(!makeMultiPageDjVu(shelf, { FixturePage {}, FixturePage { PageKind::Blank } }, QStringLiteral("whole"))
+                 .isEmpty());
+
+    const Outcome outcome = convert({ QStringLiteral("--jobs"), jobs, QStringLiteral("shelf") });
+
+    QCOMPARE(outcome.exitCode, 1);
+    const QString book = path(QStringLiteral("shelf/damaged.mobi"));
+    const QString pages = QStringLiteral("pages 2 and 4 could not be read: page 2 is damaged; page 4 is damaged");
+    QCOMPARE(outcome.out,
+        QStringLiteral("Done.\n1 converted, 1 with damaged pages, 0 failed\nDamaged pages:\n  %1: %2\n")
+            .arg(damaged, pages));
+    const QString ended = QStringLiteral("] converted with damaged pages -> %1: %2").arg(book, pages);
+    QVERIFY2(steadyLines(outcome.err).filter(ended).size() == 1, qPrintable(outcome.err));
+    const BookContents contents = readBook(book, BookFormat::Mobi);
+    QVERIFY2(contents.readable, qPrintable(contents.problem));
+    QCOMPARE(contents.pages.size(), 5);
+    for (const int placeholder : { 1, 3 }) {
+        for (const int print : { 0, 2, 4 })
+            QVERIFY(contents.pages[placeholder].bytes * 2 < contents.pages[print].bytes);
+    }
+    QVERIFY(contents.pages[1].digest != contents.pages[3].digest);
+    QCOMPARE(pagesIn(path(QStringLiteral("shelf/whole.mobi"))), 2);
+    QCOMPARE(conversionTreeEntries(m_work), QStringList());
+}
+
+// A folder with a multi-file document (an index beside a file for each
+// page) and a bundled one gives two books, the first titled after its
+// folder, as its index is only "index"; documents named *.djv count too.
+void BatchTest::indirectDocumentIsOneBook()
+{
+    if (!djvuToolsAvailable())
+        QSKIP("DjVuLibre's command-line tools are not installed");
+    const QString shelf = path(QStringLiteral("shelf"));
+    const QString out = path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(shelf) && QDir().mkpath(out));
+    QVERIFY(!makeIndirectDjVu(shelf, 3, QStringLiteral("Moby Dick")).isEmpty());
+    QVERIFY(!makeBitonalDjVu(shelf + QStringLiteral("/Moby Dick"), 2, QStringLiteral("atlas")).isEmpty());
+    QVERIFY(!makeBitonalDjVu(shelf, 1, QStringLiteral("short")).isEmpty());
+    QVERIFY(QFile::rename(shelf + QStringLiteral("/short.djvu"), shelf + QStringLiteral("/short.djv")));
+
+    const Outcome outcome = convert({ QStringLiteral("--out"), out, shelf });
+
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out, QStringLiteral("Done.\n3 converted, 0 failed\n"));
+    QCOMPARE(conversionTreeEntries(out), QStringList({ "atlas.mobi", "index.mobi", "short.mobi" }));
+    const BookContents indirect = readBook(out + QStringLiteral("/index.mobi"), BookFormat::Mobi);
+    QCOMPARE(indirect.pages.size(), 3);
+    QCOMPARE(indirect.title, QStringLiteral("Moby Dick"));
+    QCOMPARE(pagesIn(out + QStringLiteral("/atlas.mobi")), 2);
 }
 
 void BatchTest::fileIsConvertedBesideItsSource()

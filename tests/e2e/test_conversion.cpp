@@ -121,7 +121,8 @@ void ConversionTest::convertsIntoTheChosenFolder()
     QCOMPARE(m_dialogs.messages,
         QStringList({ "Done.\n\n3 files converted into " + m_out
             + "/\n\n2 of 5 files could not be converted:\n"
-              "broken.djvu: not a readable DjVu document: Corrupted IFF file (Mangled chunk boundaries).\n"
+              "broken.djvu: not a readable DjVu document: the file is damaged from byte 12 (Corrupted IFF file "
+              "(Mangled chunk boundaries).)\n"
               "missing.djvu: the document does not exist" }));
     // Every book went to one folder, which the message offers to open.
     QCOMPARE(m_dialogs.offeredActions, QStringList { QStringLiteral("Open Folder") });

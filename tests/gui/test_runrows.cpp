@@ -12,6 +12,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void eachRowGoesFromWaitingToItsEnd();
+    void damagedBookHasAMarkOfItsOwn();
     void stateTravelsWithItsPathWhenRowsAreDragged();
     void startedItemIsFoundWhereItWasDragged();
     void removedCurrentRowIsForgotten();
@@ -98,6 +99,29 @@ void RunRowsTest::eachRowGoesFromWaitingToItsEnd()
     QVERIFY(row(3)->icon(0).isNull());
     QVERIFY(row(3)->toolTip(0).isEmpty());
     QCOMPARE(m_view->itemText(1), QStringLiteral("/a.djvu"));
+}
+
+// A book made with placeholder pages is a book, which the row opens, but
+// its mark and tooltip tell it from a whole one and name the pages.
+void RunRowsTest::damagedBookHasAMarkOfItsOwn()
+{
+    fill({ "/a.djvu", "/b.djvu" });
+    m_rows->begin();
+    m_rows->started(1, "/a.djvu");
+    ItemReport report { ItemReport::State::Converted, "/a.djvu", "/out/a.mobi", {} };
+    report.damagedPages = { 3, 7, 8, 9 };
+    report.damage = QStringLiteral("page 3 is damaged; the file is damaged from byte 81920");
+    m_rows->finished(report);
+    m_rows->started(2, "/b.djvu");
+    m_rows->finished({ ItemReport::State::Converted, "/b.djvu", "/out/b.mobi", {} });
+    m_rows->end();
+
+    QCOMPARE(states(), QList<RowState>({ RowState::Damaged, RowState::Converted }));
+    QCOMPARE(row(0)->toolTip(0),
+        QStringLiteral("Converted with damaged pages: /out/a.mobi\npages 3 and 7 to 9 could not be read: "
+                       "page 3 is damaged; the file is damaged from byte 81920"));
+    QCOMPARE(RunRows::bookOf(row(0)), QStringLiteral("/out/a.mobi"));
+    QVERIFY(row(0)->icon(0).pixmap(16).toImage() != row(1)->icon(0).pixmap(16).toImage());
 }
 
 void RunRowsTest::stateTravelsWithItsPathWhenRowsAreDragged()

@@ -145,7 +145,11 @@ namespace {
         const QString base = workDir + QStringLiteral("/page%1").arg(pageNumber, 4, 10, QLatin1Char('0'));
         const QString djvu = base + QStringLiteral(".djvu");
         const QString dpi = QString::number(page.dpi);
-        if (page.kind == PageKind::Bitonal) {
+        if (page.kind == PageKind::Blank) {
+            const QString info = QStringLiteral("INFO=%1,%2,%3").arg(page.width).arg(page.height).arg(page.dpi);
+            if (!runTool("djvumake", { djvu, info }))
+                return {};
+        } else if (page.kind == PageKind::Bitonal) {
             Canvas canvas(page.width, page.height, 1);
             drawTextPage(canvas, pageNumber);
             if (!writeFile(base + ".pbm", toPbm(canvas)) || !runTool("cjb2", { "-dpi", dpi, base + ".pbm", djvu }))
@@ -189,6 +193,19 @@ QString makeBitonalDjVu(const QString &dir, int pages, const QString &name)
 QString makeColourDjVu(const QString &dir, int pages, const QString &name)
 {
     return makeMultiPageDjVu(dir, pagesOf(PageKind::Colour, pages), name);
+}
+
+QString makeIndirectDjVu(const QString &dir, int pages, const QString &name)
+{
+    QTemporaryDir work(dir + QStringLiteral("/bundle-XXXXXX"));
+    const QString bundled = work.isValid() ? makeBitonalDjVu(work.path(), pages, name) : QString();
+    const QString folder = dir + QLatin1Char('/') + name;
+    if (bundled.isEmpty() || !QDir().mkpath(folder))
+        return {};
+    const QString index = folder + QStringLiteral("/index.djvu");
+    return runTool(QStringLiteral("djvmcvt"), { QStringLiteral("-i"), bundled, folder, QStringLiteral("index.djvu") })
+        ? index
+        : QString();
 }
 
 QString makeSharedDictionaryDjVu(
@@ -253,7 +270,7 @@ bool describeDjVu(const QString &djvuPath, const QString &outline, const QList<Q
         && runTool(QStringLiteral("djvused"), { QStringLiteral("-s"), QStringLiteral("-f"), scriptFile, djvuPath });
 }
 
-QString makeDjVuWithBrokenPage(const QString &dir, int pages, int brokenPage, const QString &name)
+QString makeDjVuWithBrokenPages(const QString &dir, int pages, const QList<int> &brokenPages, const QString &name)
 {
     const QString path = makeBitonalDjVu(dir, pages, name);
     QFile file(path);
@@ -263,21 +280,23 @@ QString makeDjVuWithBrokenPage(const QString &dir, int pages, int brokenPage, co
     // The n-th "Sjbz" chunk holds page n's bitonal picture; its first bytes
     // (the picture's size) stay readable so the page still announces itself.
     qsizetype at = -1;
-    for (int page = 0; page < brokenPage; ++page) {
+    for (int page = 1; page <= pages; ++page) {
         at = data.indexOf("Sjbz", at + 1);
         if (at < 0)
             return {};
+        if (!brokenPages.contains(page))
+            continue;
+        const qsizetype length = qFromBigEndian<quint32>(data.constData() + at + 4);
+        for (qsizetype i = at + 12; i < at + 8 + length; ++i)
+            data[i] = char(i * 37);
     }
-    const qsizetype length = qFromBigEndian<quint32>(data.constData() + at + 4);
-    for (qsizetype i = at + 12; i < at + 8 + length; ++i)
-        data[i] = char(i * 37);
     file.seek(0);
     return file.write(data) == data.size() ? path : QString();
 }
 
 bool djvuToolsAvailable()
 {
-    for (const char *tool : { "cjb2", "c44", "djvm", "ddjvu" }) {
+    for (const char *tool : { "cjb2", "c44", "djvm", "djvumake", "ddjvu" }) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             return false;
     }

@@ -11,7 +11,9 @@
 // so a page out of order or repeated differs from its neighbours.
 namespace DjVuFixtures {
 
-enum class PageKind { Bitonal, Colour };
+// Blank: a page of nothing but its size (no image layer), as scanned
+// books hold for their empty pages.
+enum class PageKind { Bitonal, Colour, Blank };
 
 struct FixturePage {
     PageKind kind = PageKind::Bitonal;
@@ -27,13 +29,19 @@ QString makeMultiPageDjVu(const QString &dir, const QList<FixturePage> &pages, c
 QString makeBitonalDjVu(const QString &dir, int pages, const QString &name = "bitonal");
 QString makeColourDjVu(const QString &dir, int pages, const QString &name = "colour");
 
-// A bitonal document whose page brokenPage (1-based) has its picture data
-// overwritten: the document opens, that page cannot be decoded.
-QString makeDjVuWithBrokenPage(const QString &dir, int pages, int brokenPage, const QString &name = "brokenpage");
+// A bitonal document whose pages brokenPages (1-based) have their picture
+// data overwritten: the document opens, those pages cannot be decoded.
+QString makeDjVuWithBrokenPages(
+    const QString &dir, int pages, const QList<int> &brokenPages, const QString &name = "brokenpages");
 
 // How a document is stored: one bundled file, or an index file beside one
 // file for each page and each shared part.
 enum class Bundling { Bundled, Indirect };
+
+// A bitonal document of the given pages made indirect the way djvmcvt
+// does it: <dir>/<name>/index.djvu beside one file for each page. Returns
+// the index's path, or an empty string.
+QString makeIndirectDjVu(const QString &dir, int pages, const QString &name = "indirect");
 
 // A bitonal document encoded by minidjvu, whose pages share shape
 // dictionaries (pagesPerDictionary pages each), as scanned books often are.
@@ -52,7 +60,7 @@ bool describeDjVu(const QString &djvuPath, const QString &outline, const QList<Q
 // Pages of one kind and one size, for building page lists quickly.
 QList<FixturePage> pagesOf(PageKind kind, int count, int width = 600, int height = 800, int dpi = 300);
 
-// True when cjb2, c44, djvm and ddjvu can be started; tests skip otherwise.
+// True when cjb2, c44, djvm, djvumake and ddjvu can be started; tests skip otherwise.
 bool djvuToolsAvailable();
 // True when minidjvu can be started.
 bool minidjvuAvailable();

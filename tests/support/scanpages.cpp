@@ -78,6 +78,26 @@ namespace {
             fill(page, QRect(place, QSize(4, 4)), ink, Drawn::Speck);
     }
 
+    // Blots of a few joined squares, placed by a generator of their own so
+    // that the print stays the same with or without them.
+    void drawDust(ScanPage &page, int count, const QRect &print, uchar ink)
+    {
+        const QSize size = page.size;
+        const int away = qMin(size.width(), size.height()) / 8;
+        const QRect keepOut = print.adjusted(-away, -away, away, away);
+        Lcg random(quint32(count * 7919 + size.width()));
+        for (int placed = 0, tries = 0; placed < count && tries < count * 100; ++tries) {
+            const int side = 3 + (random.next(4) == 0 ? random.next(18) : random.next(6));
+            const QRect blot(random.next(size.width() - side), random.next(size.height() - side), side, side);
+            if (blot.intersects(keepOut))
+                continue;
+            fill(page, blot, ink, Drawn::Speck);
+            if (random.next(2))
+                fill(page, blot.translated(side / 2, side / 3).adjusted(0, 0, -side / 3, -side / 3), ink, Drawn::Speck);
+            ++placed;
+        }
+    }
+
     // The lid's shadow: 24 to 48 pixels deep, wavering along the edge; on a
     // grey scan a dark core that fades into the paper over a few pixels.
     void drawBand(ScanPage &page, BandEdge edge, uchar paper)
@@ -184,8 +204,15 @@ ScanPage drawScanPage(const ScanLayout &layout)
     drawText(page, layout.textBlock, ink, random);
     if (layout.pageNumber)
         drawPageNumber(page, layout.textBlock, ink);
+    if (layout.runningHead) {
+        const QRect head(layout.textBlock.left() + layout.textBlock.width() * 3 / 10,
+            layout.textBlock.top() - kUnit * 18, layout.textBlock.width() * 2 / 5, kUnit * 5);
+        drawText(page, head, ink, random);
+    }
     if (layout.specks)
         drawSpecks(page, ink);
+    if (layout.dust > 0)
+        drawDust(page, layout.dust, boundsOf(page, Drawn::Ink, QRect(QPoint(0, 0), layout.size)), ink);
     for (const BandEdge edge : { LeftBand, RightBand, TopBand, BottomBand }) {
         if (layout.bands & edge)
             drawBand(page, edge, paper);

@@ -24,6 +24,12 @@ struct ScanLayout {
     int bands = LeftBand; // BandEdge flags
     bool specks = true; // a few 4 x 4 dots far from the text
     bool pageNumber = true; // three digits centred below the block
+    // Dust as real scans carry it: this many specks and small blots, 3 to
+    // 20 pixels across (up to about 1/85 of the page's smaller side, so a
+    // quarter of them bigger than a full stop), in the margins, at least an
+    // eighth of the page's smaller side away from the print.
+    int dust = 0;
+    bool runningHead = false; // a short line of text above the block
 };
 
 struct ScanPage {

@@ -77,29 +77,46 @@ void TestContentBox::keepsAllInk_data()
     QTest::addColumn<int>("extra");
     QTest::addColumn<bool>("noiseLeftOut"); // specks and shadow all outside
     QTest::addColumn<bool>("whole"); // the page is kept whole
+    QTest::addColumn<bool>("tight"); // kept: the print and its even margin, no more
 
     ScanLayout layout = bookPage();
-    QTest::newRow("text clear of the shadow") << layout << int(Extra::None) << true << false;
+    QTest::newRow("text clear of the shadow") << layout << int(Extra::None) << true << false << true;
     layout.bitonal = false;
     layout.bands = LeftBand | RightBand | TopBand | BottomBand;
-    QTest::newRow("grey scan, shadow all round") << layout << int(Extra::None) << true << false;
+    QTest::newRow("grey scan, shadow all round") << layout << int(Extra::None) << true << false << true;
     // Lines that start inside the shadow's reach: where the shadow wavers
     // past their first letters, shadow and letters are one dark patch, and
     // some of the shadow stays with the letters.
     layout = bookPage();
     layout.textBlock.moveLeft(40);
-    QTest::newRow("text reaching into the shadow") << layout << int(Extra::None) << false << false;
+    QTest::newRow("text reaching into the shadow") << layout << int(Extra::None) << false << false << false;
     // A rule that starts where the shadow is deepest and runs on to the
     // text: only the shadow may go, not the rule's first pixels past it.
-    QTest::newRow("rule running out of the shadow") << bookPage() << int(Extra::RuleOutOfShadow) << false << false;
+    QTest::newRow("rule running out of the shadow")
+        << bookPage() << int(Extra::RuleOutOfShadow) << false << false << false;
     layout = bookPage();
     layout.bands = NoBand;
     // Too deep for a scanner's shadow: a picture that runs off the page.
-    QTest::newRow("dark strip deeper than a tenth of the page") << layout << int(Extra::DeepStrip) << false << true;
-    QTest::newRow("picture running off the bottom") << layout << int(Extra::PictureOffTheBottom) << false << true;
+    QTest::newRow("dark strip deeper than a tenth of the page")
+        << layout << int(Extra::DeepStrip) << false << true << false;
+    QTest::newRow("picture running off the bottom")
+        << layout << int(Extra::PictureOffTheBottom) << false << true << false;
     layout.textBlock = QRect();
     layout.pageNumber = false;
-    QTest::newRow("specks only") << layout << int(Extra::None) << false << true;
+    QTest::newRow("specks only") << layout << int(Extra::None) << false << true << false;
+    // Dust of real scans in wide margins: blots up to a millimetre and a
+    // half, which the print neither reaches nor needs.
+    layout = bookPage();
+    layout.dust = 40;
+    QTest::newRow("dust in wide margins") << layout << int(Extra::None) << true << false << true;
+    layout.runningHead = true;
+    layout.bitonal = false;
+    QTest::newRow("running head, page number and dust, grey scan")
+        << layout << int(Extra::None) << true << false << true;
+    layout = bookPage();
+    layout.textBlock = QRect(300, 260, 1050, 0);
+    layout.dust = 40;
+    QTest::newRow("page number and dust alone") << layout << int(Extra::None) << false << true << false;
 }
 
 void TestContentBox::keepsAllInk()
@@ -108,6 +125,7 @@ void TestContentBox::keepsAllInk()
     QFETCH(int, extra);
     QFETCH(bool, noiseLeftOut);
     QFETCH(bool, whole);
+    QFETCH(bool, tight);
     ScanPage page = drawScanPage(layout);
     const QSize size = page.size;
     if (Extra(extra) == Extra::RuleOutOfShadow) {
@@ -128,6 +146,12 @@ void TestContentBox::keepsAllInk()
         QCOMPARE(kept, all);
     else
         QVERIFY(kept.width() < size.width() || kept.height() < size.height());
+    if (tight) {
+        const int margin = qMin(size.width(), size.height()) / 50 + 2;
+        QVERIFY2(page.ink.adjusted(-margin, -margin, margin, margin).contains(kept),
+            qPrintable(
+                QStringLiteral("kept %1,%2 %3x%4").arg(kept.x()).arg(kept.y()).arg(kept.width()).arg(kept.height())));
+    }
     if (noiseLeftOut) {
         QCOMPARE(page.count(Drawn::Speck, kept), 0);
         QCOMPARE(page.count(Drawn::Band, kept), 0);

@@ -359,21 +359,29 @@ void TestConversionRun::doneMessage_data()
     QTest::addColumn<int>("converted");
     QTest::addColumn<int>("failed");
     QTest::addColumn<bool>("stopped");
+    QTest::addColumn<int>("damaged"); // of the converted ones
     QTest::addColumn<QString>("message");
-    QTest::newRow("all converted") << 3 << 0 << false << "Done.\n\n3 files converted into /out/";
-    QTest::newRow("one failed") << 1 << 1 << false
+    QTest::newRow("all converted") << 3 << 0 << false << 0 << "Done.\n\n3 files converted into /out/";
+    QTest::newRow("one failed") << 1 << 1 << false << 0
                                 << "Done.\n\n1 file converted into /out/\n\n1 of 2 files could not be converted:\n"
                                    "f1.djvu: reason 1";
-    QTest::newRow("none converted") << 0 << 2 << false
+    QTest::newRow("none converted") << 0 << 2 << false << 0
                                     << "Done.\n\n2 of 2 files could not be converted:\nf1.djvu: reason 1\n"
                                        "f2.djvu: reason 2";
     QTest::newRow("twelve failed, two summed up")
-        << 0 << 12 << false
+        << 0 << 12 << false << 0
         << "Done.\n\n12 of 12 files could not be converted:\nf1.djvu: reason 1\nf2.djvu: reason 2\nf3.djvu: reason 3\n"
            "f4.djvu: reason 4\nf5.djvu: reason 5\nf6.djvu: reason 6\nf7.djvu: reason 7\nf8.djvu: reason 8\n"
            "f9.djvu: reason 9\nf10.djvu: reason 10\nand 2 more";
-    QTest::newRow("stopped after one") << 1 << 0 << true << "Stopped.\n\n1 file converted before the stop into /out/";
-    QTest::newRow("stopped before any") << 0 << 0 << true << "Stopped.";
+    QTest::newRow("stopped after one") << 1 << 0 << true << 0
+                                       << "Stopped.\n\n1 file converted before the stop into /out/";
+    QTest::newRow("two with damaged pages")
+        << 3 << 1 << false << 2
+        << "Done.\n\n3 files converted into /out/\n\n2 books have damaged pages:\n"
+           "c1.djvu: pages 49 and 50 could not be read: the file is damaged from byte 81920\n"
+           "c2.djvu: pages 49 and 50 could not be read: the file is damaged from byte 81920\n\n"
+           "1 of 4 files could not be converted:\nf1.djvu: reason 1";
+    QTest::newRow("stopped before any") << 0 << 0 << true << 0 << "Stopped.";
 }
 
 void TestConversionRun::doneMessage()
@@ -381,11 +389,18 @@ void TestConversionRun::doneMessage()
     QFETCH(int, converted);
     QFETCH(int, failed);
     QFETCH(bool, stopped);
+    QFETCH(int, damaged);
     QFETCH(QString, message);
     RunOutcome outcome;
-    for (int i = 1; i <= converted; ++i)
-        outcome.add({ ItemReport::State::Converted, QStringLiteral("/in/c%1.djvu").arg(i),
-            QStringLiteral("/out/c%1.mobi").arg(i), {} });
+    for (int i = 1; i <= converted; ++i) {
+        ItemReport report { ItemReport::State::Converted, QStringLiteral("/in/c%1.djvu").arg(i),
+            QStringLiteral("/out/c%1.mobi").arg(i), {} };
+        if (i <= damaged) {
+            report.damagedPages = { 49, 50 };
+            report.damage = QStringLiteral("the file is damaged from byte 81920");
+        }
+        outcome.add(report);
+    }
     for (int i = 1; i <= failed; ++i)
         outcome.add({ ItemReport::State::Failed, QStringLiteral("/in/f%1.djvu").arg(i),
             QStringLiteral("/out/f%1.mobi").arg(i), QStringLiteral("reason %1").arg(i) });

@@ -159,6 +159,55 @@ QByteArray componentList(const QString &djvu)
     return process.readAllStandardOutput();
 }
 
+double meanLevel(const QByteArray &grey)
+{
+    double sum = 0;
+    for (const char level : grey)
+        sum += uchar(level);
+    return grey.isEmpty() ? 0 : sum / double(grey.size());
+}
+
+// A placeholder: white paper with one dark line of words across the middle,
+// between two fifths and a half of the page's height, and nothing else.
+bool looksLikePlaceholder(const TiffPage &page)
+{
+    const QByteArray grey = toGrey(page.rgb);
+    const int width = page.size.width();
+    const int height = page.size.height();
+    int darkInBand = 0;
+    int darkElsewhere = 0;
+    for (int y = 0; y < height; ++y) {
+        const bool band = y >= height * 3 / 10 && y < height / 2;
+        for (int x = 0; x < width; ++x) {
+            if (uchar(grey[qsizetype(y) * width + x]) < 128)
+                ++(band ? darkInBand : darkElsewhere);
+        }
+    }
+    return darkInBand > width / 4 && darkElsewhere == 0;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+// Where the n-th (from 1) page's picture chunk starts in a bundled document
+// of one-chunk bitonal pages.
+qsizetype pictureChunkOf(const QByteArray &data, int page)
+{
+    qsizetype at = -1;
+    for (int i = 0; i < page; ++i)
+        at = data.indexOf("Sjbz", at + 1);
+    return at;
+}
+
 } // namespace
 
 class TestDjVuConvert : public QObject {
@@ -175,6 +224,9 @@ private Q_SLOTS:
     void writesTheBookInfo();
     void rejectsBadCommandLines_data();
     void rejectsBadCommandLines();
+    void blankPagesAreWhitePaper();
+    void unreadablePagesBecomePlaceholders_data();
+    void unreadablePagesBecomePlaceholders();
     void failsWithoutLeavingTiff_data();
     void failsWithoutLeavingTiff();
     void failsWithoutItsPlugin();
@@ -368,6 +420,9 @@ void TestDjVuConvert::writesTheBookInfo_data()
     QTest::newRow("title and author")
         << QString() << Metadata { { "title", "Война и мир" }, { "author", "Лев Толстой" }, { "year", "1869" } }
         << PageTitles {} << QStringLiteral("title\tВойна и мир\nauthor\tЛев Толстой\n");
+    QTest::newRow("keys in capitals and mixed case")
+        << QString() << Metadata { { "TITLE", "Moby Dick" }, { "Author", "Herman Melville" } } << PageTitles {}
+        << QStringLiteral("title\tMoby Dick\nauthor\tHerman Melville\n");
     QTest::newRow("metadata and outline")
         << QStringLiteral("(bookmarks (\"前言\" \"#1\"))") << Metadata { { "author", "A\tB" } }
         << PageTitles {} << QStringLiteral("author\tA B\nentry\t1\t1\t前言\n");
@@ -436,6 +491,104 @@ void TestDjVuConvert::rejectsBadCommandLines()
     QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("source.djvu") });
 }
 
+// A page that holds nothing but its size is white paper of that size, as
+// ddjvu shows it, and costs the document nothing.
+void TestDjVuConvert::blankPagesAreWhitePaper()
+{
+    QTemporaryDir dir;
+    const QList<FixturePage> pages { FixturePage {}, FixturePage { PageKind::Blank, 500, 700, 300 },
+        FixturePage { PageKind::Colour, 400, 300, 150 }, FixturePage { PageKind::Blank, 600, 800, 300 } };
+    const QString djvu = makeMultiPageDjVu(dir.path(), pages, QStringLiteral("book"));
+    QVERIFY(!djvu.isEmpty());
+    const QString tiff = dir.path() + QStringLiteral("/book.tif");
+
+    for (const QStringList &options : { QStringList {}, QStringList { QStringLiteral("/trim") } }) {
+        QFile::remove(tiff);
+        const Run run = runConvert(m_program, djvu, tiff, options);
+        QVERIFY2(run.exitCode == 0, run.errors.constData());
+        QCOMPARE(progressLines(run.output, 4), 4);
+        const QList<TiffPage> written = readTiffPages(tiff);
+        QCOMPARE(written.size(), 4);
+        QCOMPARE(written[1].size, QSize(500, 700));
+        QCOMPARE(written[3].size, QSize(600, 800));
+        for (const int blank : { 1, 3 })
+            QCOMPARE(meanLevel(toGrey(written[blank].rgb)), 255.0);
+        QVERIFY(differenceFromDdjvu(djvu, 3, written[2], true) < 6.0);
+    }
+}
+
+void TestDjVuConvert::unreadablePagesBecomePlaceholders_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("pageCount");
+    QTest::addColumn<QList<int>>("unreadable");
+
+    QTest::newRow("two pages' pictures overwritten") << "pictures 2 4" << 5 << QList<int> { 2, 4 };
+    QTest::newRow("the first page's picture overwritten") << "pictures 1" << 3 << QList<int> { 1 };
+    QTest::newRow("a chunk's length mangled") << "length 3" << 4 << QList<int> { 3 };
+    QTest::newRow("download cut short in page 4") << "cut 4" << 5 << QList<int> { 4, 5 };
+}
+
+// The book keeps every page in its place: a page that cannot be decoded is
+// a placeholder of its neighbour's size, told of on standard output with a
+// reason in plain words just before its progress line, and the exit code
+// says the book is whole but damaged.
+void TestDjVuConvert::unreadablePagesBecomePlaceholders()
+{
+    QFETCH(QString, damage);
+    QFETCH(int, pageCount);
+    QFETCH(QList<int>, unreadable);
+    QTemporaryDir dir;
+    const QStringList how = damage.split(u' ');
+    QString djvu;
+    QStringList reasons;
+    if (how[0] == QLatin1String("pictures")) {
+        djvu = makeDjVuWithBrokenPages(dir.path(), pageCount, unreadable, QStringLiteral("book"));
+        for (const int page : unreadable)
+            reasons << QStringLiteral("page %1 is damaged").arg(page);
+    } else {
+        djvu = makeBitonalDjVu(dir.path(), pageCount, QStringLiteral("book"));
+        QByteArray data = readAll(djvu);
+        const qsizetype chunk = pictureChunkOf(data, how[1].toInt());
+        QVERIFY(chunk > 0);
+        if (how[0] == QLatin1String("length")) {
+            data[chunk + 4] = char(0x7f);
+            reasons << QStringLiteral("page %1 is damaged from byte %2").arg(how[1]).arg(chunk);
+        } else {
+            data.truncate(chunk + 20);
+            const QString cut = QStringLiteral("the file is damaged from byte %1").arg(data.size());
+            reasons << cut << cut;
+        }
+        QVERIFY(writeAll(djvu, data));
+    }
+    QVERIFY(!djvu.isEmpty());
+    const QString tiff = dir.path() + QStringLiteral("/book.tif");
+    const QString cover = dir.path() + QStringLiteral("/cover.jpg");
+
+    const Run run = runConvert(m_program, djvu, tiff, { QStringLiteral("/cover=") + cover });
+
+    QVERIFY2(run.exitCode == 3, run.errors.constData());
+    QByteArray expectedOutput;
+    for (int page = 1; page <= pageCount; ++page) {
+        if (const qsizetype damaged = unreadable.indexOf(page); damaged >= 0)
+            expectedOutput += QStringLiteral("damaged page %1: %2\n").arg(page).arg(reasons[damaged]).toUtf8();
+        expectedOutput += QStringLiteral("page %1 of %2\n").arg(page).arg(pageCount).toUtf8();
+    }
+    QCOMPARE(run.output, expectedOutput);
+    QVERIFY(QFile::exists(cover));
+    const QList<TiffPage> written = readTiffPages(tiff);
+    QCOMPARE(written.size(), pageCount);
+    for (int i = 0; i < pageCount; ++i) {
+        QCOMPARE(written[i].size, QSize(600, 800));
+        if (unreadable.contains(i + 1)) {
+            QVERIFY2(looksLikePlaceholder(written[i]), qPrintable(QStringLiteral("page %1").arg(i + 1)));
+        } else {
+            const double difference = differenceFromDdjvu(djvu, i + 1, written[i], false);
+            QVERIFY2(difference < 6.0, qPrintable(QStringLiteral("page %1 differs by %2").arg(i + 1).arg(difference)));
+        }
+    }
+}
+
 void TestDjVuConvert::failsWithoutLeavingTiff_data()
 {
     QTest::addColumn<QString>("broken");
@@ -443,8 +596,8 @@ void TestDjVuConvert::failsWithoutLeavingTiff_data()
     QTest::newRow("missing source") << "missing";
     QTest::newRow("not a DjVu file") << "text";
     QTest::newRow("empty file") << "empty";
-    QTest::newRow("truncated document") << "truncated";
-    QTest::newRow("undecodable page") << "brokenpage";
+    QTest::newRow("truncated in its directory") << "truncated";
+    QTest::newRow("no page decodes") << "brokenpages";
     QTest::newRow("missing target folder") << "notargetfolder";
     QTest::newRow("missing info folder") << "noinfofolder";
     QTest::newRow("page file is a FIFO") << "fifopage";
@@ -472,11 +625,11 @@ void TestDjVuConvert::failsWithoutLeavingTiff()
         const QByteArray data = file.readAll();
         QFile cut(source);
         QVERIFY(cut.open(QIODevice::WriteOnly));
-        cut.write(data.left(data.size() * 6 / 10));
+        cut.write(data.left(30));
         cut.close();
         QFile::remove(whole);
-    } else if (broken == QLatin1String("brokenpage")) {
-        source = makeDjVuWithBrokenPage(dir.path(), 4, 3, QStringLiteral("source"));
+    } else if (broken == QLatin1String("brokenpages")) {
+        source = makeDjVuWithBrokenPages(dir.path(), 4, { 1, 2, 3, 4 }, QStringLiteral("source"));
         QVERIFY(!source.isEmpty());
     } else if (broken == QLatin1String("noinfofolder")) {
         source = makeBitonalDjVu(dir.path(), 2, QStringLiteral("source"));
@@ -506,10 +659,13 @@ void TestDjVuConvert::failsWithoutLeavingTiff()
     QVERIFY(!QFile::exists(info));
     QCOMPARE(filesIn(dir.path()), before);
     // Progress lines only for pages written before the failure, nothing else.
+    if (broken == QLatin1String("brokenpages")) {
+        QVERIFY2(
+            run.errors.startsWith("DjVuConvert: no page could be read: page 1 is damaged"), run.errors.constData());
+        return;
+    }
     const bool twoPages = broken == QLatin1String("notargetfolder") || broken == QLatin1String("noinfofolder");
-    const int lastGoodPage = broken == QLatin1String("brokenpage") || broken == QLatin1String("noinfofolder") ? 2
-        : broken == QLatin1String("truncated")                                                             ? 3
-                                                                                                           : 0;
+    const int lastGoodPage = broken == QLatin1String("noinfofolder") ? 2 : 0;
     const int progress = progressLines(run.output, twoPages ? 2 : 4);
     QVERIFY2(progress >= 0 && progress <= lastGoodPage, run.output.constData());
 }

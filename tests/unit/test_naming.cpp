@@ -14,6 +14,8 @@ private Q_SLOTS:
     void outputPaths_data();
     void outputPaths();
     void positionsBeyond16BitsOverflow();
+    void titlesFromFileNames_data();
+    void titlesFromFileNames();
 };
 
 void TestNaming::pieces_data()
@@ -163,6 +165,29 @@ void TestNaming::positionsBeyond16BitsOverflow()
             QCOMPARE(error.number(), ErrorNumber::Overflow);
         }
     }
+}
+
+void TestNaming::titlesFromFileNames_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<PathStyle>("style");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("a bundled document") << "/lib/Moby Dick.djvu" << PathStyle::Posix << "Moby Dick";
+    QTest::newRow("a multi-file document's index") << "/lib/Moby Dick/index.djvu" << PathStyle::Posix << "Moby Dick";
+    QTest::newRow("index in capitals, short extension")
+        << "C:\\Books\\Moby Dick\\INDEX.DJV" << PathStyle::Windows << "Moby Dick";
+    QTest::newRow("an index at a drive's root") << "C:\\index.djvu" << PathStyle::Windows << "index";
+    QTest::newRow("an index without a folder") << "index.djvu" << PathStyle::Posix << "index";
+    QTest::newRow("a name that only starts with index") << "/lib/indexes.djvu" << PathStyle::Posix << "indexes";
+}
+
+void TestNaming::titlesFromFileNames()
+{
+    QFETCH(QString, source);
+    QFETCH(PathStyle, style);
+    QFETCH(QString, title);
+    QCOMPARE(titleFromFileName(source, style), title);
 }
 
 QTEST_GUILESS_MAIN(TestNaming)

@@ -9,6 +9,7 @@ class ReportProtocolTest : public QObject {
 private Q_SLOTS:
     void eventsSurviveTheLine_data();
     void eventsSurviveTheLine();
+    void damagedPagesSurviveTheLine();
     void strangeLinesAreIgnored_data();
     void strangeLinesAreIgnored();
 };
@@ -90,6 +91,23 @@ void ReportProtocolTest::eventsSurviveTheLine()
     }
 }
 
+// A book with placeholder pages stays one in the parent, with its pages
+// and reasons.
+void ReportProtocolTest::damagedPagesSurviveTheLine()
+{
+    ItemReport report { ItemReport::State::Converted, Awkward, Awkward, {} };
+    report.damagedPages = { 3, 49, 50 };
+    report.damage = Awkward;
+    const std::optional<ReportProtocol::Event> event
+        = ReportProtocol::parse(withoutNewline(ReportProtocol::finished(2, report)));
+    QVERIFY(event);
+    QVERIFY(event->report.isDamaged());
+    QCOMPARE(event->report.damagedPages, report.damagedPages);
+    QCOMPARE(event->report.damage, Awkward);
+    QCOMPARE(event->report.output, Awkward);
+    QCOMPARE(event->report.damageText(), QStringLiteral("pages 3, 49 and 50 could not be read: ") + Awkward);
+}
+
 void ReportProtocolTest::strangeLinesAreIgnored_data()
 {
     QTest::addColumn<QByteArray>("line");
@@ -104,6 +122,8 @@ void ReportProtocolTest::strangeLinesAreIgnored_data()
     QTest::newRow("unknown state") << QByteArray("finished 1 lost %2Fa.djvu  ");
     QTest::newRow("unknown stage") << QByteArray("progress 1 ocr 1 2");
     QTest::newRow("progress not numbers") << QByteArray("progress 1 pages one two");
+    QTest::newRow("damaged pages not numbers") << QByteArray("finished 1 converted %2Fa.djvu %2Fa.mobi  three why");
+    QTest::newRow("damaged pages without reason") << QByteArray("finished 1 converted %2Fa.djvu %2Fa.mobi  3");
 }
 
 void ReportProtocolTest::strangeLinesAreIgnored()

@@ -5,6 +5,7 @@
 #include "input/browseforfolder.h"
 #include "input/folderfiles.h"
 #include "input/getsubdirectories.h"
+#include "support/djvufixtures.h"
 #include "support/memoryfilelist.h"
 #include "support/scripteddialogs.h"
 #include "support/treefixture.h"
@@ -80,6 +81,8 @@ private Q_SLOTS:
     void hourglassForTheScanAndYields();
     void listsBreadthFirst();
     void extensionMatchIgnoresCase();
+    void indirectDocumentListedOnceByItsIndex_data();
+    void indirectDocumentListedOnceByItsIndex();
     void skipsTemporaryAndWritableHiddenFiles();
     void skipsUnsafeFolderNamesWithTheirSubtrees();
     void skipsHiddenSystemFolders();
@@ -181,6 +184,40 @@ void TestScan::extensionMatchIgnoresCase()
     QStringList items = add.list.items;
     items.sort();
     QCOMPARE(items, (QStringList { tree.path("BOOK.DJVU"), tree.path("Sub/Mixed.DjVu") }));
+}
+
+void TestScan::indirectDocumentListedOnceByItsIndex_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("Add All and the command line") << "*.djvu";
+    QTest::newRow("a dropped folder") << "*.*";
+}
+
+// A multi-file document is one book: its index is listed, the page files it
+// names are not, whether the scan looks for DjVu names or takes every file;
+// the bundled document beside it and a page file away from its index are
+// documents of their own.
+void TestScan::indirectDocumentListedOnceByItsIndex()
+{
+    QFETCH(QString, pattern);
+    if (!DjVuFixtures::djvuToolsAvailable())
+        QSKIP("DjVuLibre's command-line tools are not installed");
+    TreeFixture tree;
+    const QString novel = DjVuFixtures::makeIndirectDjVu(tree.root(), 3, QStringLiteral("novel"));
+    QVERIFY(!novel.isEmpty());
+    QVERIFY(!DjVuFixtures::makeBitonalDjVu(tree.path("novel"), 1, QStringLiteral("atlas")).isEmpty());
+    const QStringList pageFiles = QDir(tree.path("novel")).entryList({ QStringLiteral("page*.djvu") }, QDir::Files);
+    QCOMPARE(pageFiles.size(), 3);
+    tree.addFolder("loose");
+    const QString loosePage = tree.path("loose") + sep() + pageFiles.first();
+    QVERIFY(QFile::copy(tree.path("novel") + sep() + pageFiles.first(), loosePage));
+
+    MemoryFileList list;
+    AppendFolderFiles(list, { tree.path("novel") + sep(), tree.path("loose") + sep() }, pattern);
+
+    QStringList items = list.items;
+    items.sort();
+    QCOMPARE(items, (QStringList { loosePage, tree.path("novel/atlas.djvu"), tree.path("novel/index.djvu") }));
 }
 
 void TestScan::skipsTemporaryAndWritableHiddenFiles()

@@ -235,14 +235,13 @@ bool bleedsOffAnEdge(const InkMask &mask)
     return false;
 }
 
-// The ink of the mask, specks left out. Ink is gathered in square cells of
-// 1/150 of the page's smaller side; cells that touch (also corner to corner)
-// form one cluster, so dark pixels closer than a cell always share one.
-PixelBox inkWithoutSpecks(const InkMask &mask)
+// Ink is gathered in square cells of 1/150 of the page's smaller side;
+// cells that touch (also corner to corner) form one cluster, so dark pixels
+// closer than a cell always share one.
+std::vector<PixelBox> inkClusters(const InkMask &mask)
 {
     const int smaller = std::min(mask.width, mask.height);
     const int cell = std::max(1, smaller / 150);
-    const int speck = std::max(1, (smaller + 125) / 250);
     const int columns = (mask.width + cell - 1) / cell;
     const int rows = (mask.height + cell - 1) / cell;
     std::vector<PixelBox> cells(size_t(columns) * size_t(rows));
@@ -255,7 +254,7 @@ PixelBox inkWithoutSpecks(const InkMask &mask)
             box = unite(box, PixelBox { x, y, x + 1, y + 1 });
         }
     }
-    PixelBox ink;
+    std::vector<PixelBox> clusters;
     std::vector<uint8_t> seen(cells.size(), 0);
     std::vector<int> pending;
     for (size_t start = 0; start < cells.size(); ++start) {
@@ -280,10 +279,49 @@ PixelBox inkWithoutSpecks(const InkMask &mask)
                 }
             }
         }
-        if (cluster.width() > speck || cluster.height() > speck)
-            ink = unite(ink, cluster);
+        clusters.push_back(cluster);
     }
-    return ink;
+    return clusters;
+}
+
+// How far apart two boxes are along one axis; 0 where they overlap.
+int gapBetween(int firstStart, int firstEnd, int secondStart, int secondEnd)
+{
+    return std::max({ 0, secondStart - firstEnd, firstStart - secondEnd });
+}
+
+// The content of the page, dust left out; the rules are in contentbox.h.
+PixelBox contentWithoutDust(const InkMask &mask)
+{
+    const int smaller = std::min(mask.width, mask.height);
+    const int substantial = std::max(2, smaller / 20);
+    const int reachAcross = std::max(1, smaller / 8);
+    const int reachBeside = std::max(1, smaller / 25);
+    const std::vector<PixelBox> clusters = inkClusters(mask);
+    const auto isSubstantial
+        = [&](const PixelBox &box) { return box.width() >= substantial || box.height() >= substantial; };
+    PixelBox body;
+    for (const PixelBox &box : clusters) {
+        if (isSubstantial(box))
+            body = unite(body, box);
+    }
+    if (body.isEmpty())
+        return {};
+    PixelBox content = body;
+    for (const PixelBox &box : clusters) {
+        if (isSubstantial(box))
+            continue;
+        const int across = gapBetween(body.left, body.right, box.left, box.right);
+        const int along = gapBetween(body.top, body.bottom, box.top, box.bottom);
+        // Above or below the body within its columns (a page number, a
+        // running head's folio), or level with it close beside it (a
+        // footnote mark, a line number).
+        const bool inColumns = across == 0 && along <= reachAcross;
+        const bool beside = along == 0 && across <= reachBeside;
+        if (inColumns || beside)
+            content = unite(content, box);
+    }
+    return content;
 }
 
 } // namespace
@@ -302,6 +340,6 @@ PageContent findPageContent(const ImageView &image)
     content.clear = clearEdgeBands(mask);
     if (bleedsOffAnEdge(mask))
         return { whole, whole };
-    content.ink = inkWithoutSpecks(mask);
+    content.ink = contentWithoutDust(mask);
     return content;
 }

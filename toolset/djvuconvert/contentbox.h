@@ -37,11 +37,14 @@ struct PixelBox {
 //   touches the shadow but reaches further in is kept; only ink within the
 //   shadow itself, which no one can see there either, goes with it. A
 //   picture that bleeds off the page is too deep to be taken for a shadow.
-// - a speck: a cluster of dark pixels no larger than 1/250 of the page's
-//   smaller side either way (under a millimetre on a book page) with no
-//   other dark pixel within 1/150 of that side (a millimetre or two). A page
-//   number, a footnote mark or a dot next to a word is larger or not alone,
-//   and so ink.
+// - dust: a cluster of dark pixels (pixels closer than 1/150 of the page's
+//   smaller side share one) smaller than 1/20 of that side either way,
+//   unless it lies above or below the page's body within the body's
+//   columns and at most 1/8 of that side away (a page number, a folio), or
+//   level with the body at most 1/25 of that side beside it (a footnote
+//   mark, a line number). The body is every larger cluster: lines of text,
+//   headings, running heads, rules, figures. A page without any (blank but
+//   for a page number or some dust) has no ink and is kept whole.
 // Everything else outside the ink box is near the paper's colour.
 //
 // The paper is the page's most common colour. A page is a picture without

@@ -8,3 +8,10 @@ class ConvertError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A page whose data cannot be decoded: the book gets a placeholder in its
+// place and the conversion goes on.
+class PageUnreadable : public ConvertError {
+public:
+    using ConvertError::ConvertError;
+};

@@ -8,6 +8,7 @@
 #include <libdjvu/miniexp.h>
 
 #include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -219,8 +220,18 @@ private:
 
 } // namespace
 
+// Metadata keys are looked up whatever their case: "Title", "TITLE" and
+// "title" are all the title; the first one the document gives counts.
+struct KeyLess {
+    bool operator()(const std::string &a, const std::string &b) const
+    {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+            [](unsigned char x, unsigned char y) { return std::tolower(x) < std::tolower(y); });
+    }
+};
+
 struct DjvuBookInfo {
-    std::map<std::string, std::string> metadata;
+    std::map<std::string, std::string, KeyLess> metadata;
     std::vector<std::string> titles;
     std::vector<DjvuOutlineEntry> entries;
 };
@@ -347,6 +358,27 @@ int renderBitonalShrunk(DjvuPluginPage *page, ddjvu_format_t *format, const Djvu
         return 0;
     shrinkGrey(fullSize.data(), area.width, area.height, size_t(area.width), buffer, width, height, rowBytes);
     return 1;
+}
+
+// A scanned book's blank page often holds nothing but its size: no layer
+// at all, which DjVuLibre declines to render and its own ddjvu shows as
+// white paper. A page whose layers failed to decode is not blank; the
+// decoder has said so about it.
+bool isBlankPage(DjvuPluginPage *page)
+{
+    if (ddjvu_page_get_type(page->page) != DDJVU_PAGETYPE_UNKNOWN)
+        return false;
+    std::lock_guard guard(page->owner->lock);
+    drainMessages(page->owner);
+    const auto found = page->owner->pageErrors.find(page->page);
+    return found == page->owner->pageErrors.end() || found->second.empty();
+}
+
+void fillWhite(int pixels, int width, int height, unsigned char *buffer, size_t rowBytes)
+{
+    const size_t used = size_t(width) * (pixels == DJVU_PIXELS_RGB24 ? 3 : 1);
+    for (int y = 0; y < height; ++y)
+        std::fill_n(buffer + size_t(y) * rowBytes, used, static_cast<unsigned char>(255));
 }
 
 bool insidePage(const DjvuRect &area, const DjvuPageInfo &info)
@@ -476,6 +508,10 @@ int djvuRenderPage(DjvuPluginPage *page, int pixels, const DjvuRect *area, int w
         ? renderBitonalShrunk(page, format, part, width, height, buffer, rowBytes)
         : renderScaled(page, format, part, width, height, buffer, rowBytes);
     ddjvu_format_release(format);
+    if (!rendered && isBlankPage(page)) {
+        fillWhite(pixels, width, height, buffer, rowBytes);
+        return 1;
+    }
     if (!rendered)
         setError(error, errorSize, reason(page->owner, page->page, "the page has no image to render"));
     return rendered;

@@ -81,7 +81,8 @@ typedef struct DjvuOutlineEntry {
    cannot be read, gives none; NULL only when the plug-in itself fails. Safe
    while other threads decode pages of the document. */
 DJVU_PLUGIN_EXPORT DjvuBookInfo *djvuReadBookInfo(DjvuPluginDocument *document, char *error, size_t errorSize);
-/* The value of a metadata key such as "title" or "author"; NULL when absent. */
+/* The value of a metadata key such as "title" or "author", its letter case
+   ignored; NULL when absent. */
 DJVU_PLUGIN_EXPORT const char *djvuBookMetadata(const DjvuBookInfo *info, const char *key);
 DJVU_PLUGIN_EXPORT int djvuOutlineSize(const DjvuBookInfo *info);
 DJVU_PLUGIN_EXPORT const DjvuOutlineEntry *djvuOutlineEntry(const DjvuBookInfo *info, int index);

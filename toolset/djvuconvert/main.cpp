@@ -8,9 +8,14 @@
 // Options come after the source, in any order; /silent is accepted and
 // changes nothing.
 // Exit code 0 when the TIFF (and the info and cover files) are complete;
-// otherwise 1 (2 for a bad command line) with one line on stderr and no TIFF,
-// info or cover file left behind. Standard output carries one line for each page written,
-// "page N of M", and nothing else.
+// 3 when they are complete but some pages could not be read (each stands in
+// the TIFF as a page saying "Page N could not be read"); otherwise 1 (2 for
+// a bad command line) with one line on stderr and no TIFF, info or cover
+// file left behind. A document of which no page can be read fails (1).
+// Standard output carries one line for each page written, "page N of M",
+// and, just before that line for a page that could not be read, one line
+// "damaged page N: REASON" with the reason in plain words ("the file is
+// damaged from byte 81920", "page 3 is damaged"); nothing else.
 
 #include "bookoutline.h"
 #include "converterror.h"
@@ -75,7 +80,11 @@ bool parseCommandLine(int argc, char **argv, CommandLine *commandLine)
     return !commandLine->source.empty() && !commandLine->target.empty();
 }
 
-void convert(const CommandLine &commandLine)
+// Exit code of a conversion whose book is whole but has placeholder pages.
+constexpr int kDamagedPages = 3;
+
+// True when every page could be read.
+bool convert(const CommandLine &commandLine)
 {
     const PluginLibrary plugin(PluginLibrary::besideExecutable());
     // Opened before anything is written, so a source that is no DjVu at all
@@ -88,7 +97,10 @@ void convert(const CommandLine &commandLine)
     if (!commandLine.info.empty())
         outline = BookOutline::read(plugin, decoder.document(), pageCount);
     TiffBookWriter writer(commandLine.target, pageCount);
-    ParallelPages pages(decoder, pageCount, threads);
+    ParallelPages pages(decoder, pageCount, threads, commandLine.source);
+    pages.setDamageListener([](int pageIndex, const std::string &reason) {
+        std::printf("damaged page %d: %s\n", pageIndex + 1, reason.c_str());
+    });
     int written = 0;
     pages.run([&](const EncodedPage &page) {
         writer.writePage(page);
@@ -99,9 +111,10 @@ void convert(const CommandLine &commandLine)
         std::printf("page %d of %d\n", ++written, pageCount);
         std::fflush(stdout);
     });
+    const bool whole = pages.unreadableCount() == 0;
     if (!outline) {
         writer.commit();
-        return;
+        return whole;
     }
     writeInfoFile(commandLine.info, *outline);
     try {
@@ -111,6 +124,7 @@ void convert(const CommandLine &commandLine)
         std::filesystem::remove(commandLine.info, ignored);
         throw;
     }
+    return whole;
 }
 
 } // namespace
@@ -130,7 +144,8 @@ int main(int argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     try {
-        convert(commandLine);
+        if (!convert(commandLine))
+            return kDamagedPages;
     } catch (const std::exception &error) {
         if (!commandLine.cover.empty()) {
             std::error_code ignored;

@@ -2,6 +2,7 @@
 
 #include "contentbox.h"
 #include "converterror.h"
+#include "filedamage.h"
 #include "pageencoding.h"
 #include "pagetrim.h"
 
@@ -15,6 +16,17 @@ int pluginPixels(RenderedPage::Pixels pixels)
     return pixels == RenderedPage::Pixels::Rgb24 ? DJVU_PIXELS_RGB24 : DJVU_PIXELS_GREY8;
 }
 
+// "not a readable DjVu document: Corrupted IFF file" becomes "not a
+// readable DjVu document: the file is damaged from byte 12 (Corrupted IFF
+// file)": the decoder's words alone tell a reader nothing.
+std::string withPlainReason(const std::string &error, const std::string &plain)
+{
+    const size_t colon = error.find(": ");
+    if (plain.empty() || colon == std::string::npos)
+        return error;
+    return error.substr(0, colon) + ": " + plain + " (" + error.substr(colon + 2) + ")";
+}
+
 } // namespace
 
 PageDecoder::PageDecoder(const PluginLibrary &plugin, const std::string &sourcePath, const PageFit &fit)
@@ -24,7 +36,7 @@ PageDecoder::PageDecoder(const PluginLibrary &plugin, const std::string &sourceP
     char error[512] = {};
     m_document = m_plugin.openDocument(sourcePath.c_str(), error, sizeof error);
     if (!m_document)
-        throw ConvertError(sourcePath + ": " + error);
+        throw ConvertError(sourcePath + ": " + withPlainReason(error, FileDamage(sourcePath).describeDocument()));
 }
 
 PageDecoder::~PageDecoder()
@@ -43,7 +55,7 @@ RenderedPage PageDecoder::render(int pageIndex)
     DjvuPageInfo info {};
     DjvuPluginPage *page = m_plugin.openPage(m_document, pageIndex, &info, error, sizeof error);
     if (!page)
-        throw ConvertError(error);
+        throw PageUnreadable(error);
     // Closed on every way out, also when the trimming preview fails.
     const std::unique_ptr<DjvuPluginPage, decltype(m_plugin.closePage)> opened(page, m_plugin.closePage);
     const DjvuRect area = m_fit.trim ? keptArea(page, info, pageIndex) : DjvuRect { 0, 0, info.width, info.height };
@@ -57,7 +69,7 @@ RenderedPage PageDecoder::render(int pageIndex)
     const int ok = m_plugin.renderPage(page, pluginPixels(rendered.pixels), &area, rendered.width, rendered.height,
         rendered.data.get(), size_t(rendered.rowBytes()), error, sizeof error);
     if (!ok)
-        throw ConvertError("page " + std::to_string(pageIndex + 1) + ": " + error);
+        throw PageUnreadable("page " + std::to_string(pageIndex + 1) + ": " + error);
     if (isGreyOnly(rendered))
         convertToGrey(rendered);
     return rendered;
@@ -76,7 +88,7 @@ DjvuRect PageDecoder::keptArea(DjvuPluginPage *page, const DjvuPageInfo &info, i
     char error[512] = {};
     if (!m_plugin.renderPage(page, grey ? DJVU_PIXELS_GREY8 : DJVU_PIXELS_RGB24, nullptr, preview.width(),
             preview.height(), pixels.data(), rowBytes, error, sizeof error))
-        throw ConvertError("page " + std::to_string(pageIndex + 1) + ": " + error);
+        throw PageUnreadable("page " + std::to_string(pageIndex + 1) + ": " + error);
     const ImageView image { pixels.data(), preview.width(), preview.height(), channels, rowBytes };
     return trimmedArea(preview, findPageContent(image));
 }

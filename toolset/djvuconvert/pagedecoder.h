@@ -22,8 +22,10 @@ public:
     int pageCount() const;
     // The open document, for reading its outline and metadata.
     DjvuPluginDocument *document() const { return m_document; }
+    const PageFit &fit() const { return m_fit; }
 
-    // Throws ConvertError when the page cannot be decoded.
+    // Throws PageUnreadable when the page's data cannot be decoded, and
+    // ConvertError for any other failure.
     RenderedPage render(int pageIndex);
 
 private:

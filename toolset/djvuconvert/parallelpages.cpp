@@ -1,8 +1,10 @@
 #include "parallelpages.h"
 
 #include "converterror.h"
+#include "filedamage.h"
 #include "jpegencoder.h"
 #include "pagedecoder.h"
+#include "placeholderpage.h"
 
 #include <thread>
 #include <vector>
@@ -13,14 +15,28 @@ namespace {
 // should lose little: quality 85 keeps thin strokes clean.
 constexpr int kJpegQuality = 85;
 
+// A placeholder that comes before any readable page: the size of a book page
+// at 150 dpi, or the reader's screen.
+constexpr int kDefaultWidth = 1275;
+constexpr int kDefaultHeight = 1650;
+constexpr int kDefaultDpi = 150;
+
+EncodedPage encode(const RenderedPage &page)
+{
+    return encodeJpeg(page, kJpegQuality);
+}
+
 } // namespace
 
-ParallelPages::ParallelPages(PageDecoder &decoder, int pageCount, int threads)
+ParallelPages::ParallelPages(PageDecoder &decoder, int pageCount, int threads, std::string sourcePath)
     : m_decoder(decoder)
     , m_pageCount(pageCount)
     , m_threads(threads)
+    , m_sourcePath(std::move(sourcePath))
 {
 }
+
+ParallelPages::~ParallelPages() = default;
 
 bool ParallelPages::takePage(int *pageIndex)
 {
@@ -31,6 +47,7 @@ bool ParallelPages::takePage(int *pageIndex)
     if (!m_failure.empty() || m_nextToDecode >= m_pageCount)
         return false;
     *pageIndex = m_nextToDecode++;
+    ++m_inFlight;
     return true;
 }
 
@@ -47,9 +64,16 @@ void ParallelPages::work()
     try {
         int pageIndex = 0;
         while (takePage(&pageIndex)) {
-            EncodedPage page = encodeJpeg(m_decoder.render(pageIndex), kJpegQuality);
-            std::lock_guard lock(m_mutex);
-            m_done.emplace(pageIndex, std::move(page));
+            try {
+                EncodedPage page = encode(m_decoder.render(pageIndex));
+                std::lock_guard lock(m_mutex);
+                m_done.emplace(pageIndex, std::move(page));
+                --m_inFlight;
+            } catch (const PageUnreadable &unreadable) {
+                std::lock_guard lock(m_mutex);
+                m_unreadable.emplace(pageIndex, unreadable.what());
+                --m_inFlight;
+            }
             m_changed.notify_all();
         }
     } catch (const std::exception &error) {
@@ -65,12 +89,26 @@ void ParallelPages::run(const Consumer &consume)
     try {
         while (m_nextToWrite < m_pageCount) {
             EncodedPage next;
+            std::string unreadable;
+            bool readable = true;
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [this] { return !m_failure.empty() || m_done.contains(m_nextToWrite); });
+                m_changed.wait(lock, [this] {
+                    return !m_failure.empty() || m_done.contains(m_nextToWrite) || m_unreadable.contains(m_nextToWrite);
+                });
                 if (!m_failure.empty())
                     throw ConvertError(m_failure);
-                next = std::move(m_done.extract(m_nextToWrite).mapped());
+                readable = m_done.contains(m_nextToWrite);
+                if (readable)
+                    next = std::move(m_done.extract(m_nextToWrite).mapped());
+                else
+                    unreadable = std::move(m_unreadable.extract(m_nextToWrite).mapped());
+            }
+            if (readable) {
+                m_lastGood = PageSize { next.width, next.height, next.dpi };
+                m_anyGood = true;
+            } else {
+                next = placeholderFor(m_nextToWrite, unreadable);
             }
             consume(next);
             std::lock_guard lock(m_mutex);
@@ -81,4 +119,38 @@ void ParallelPages::run(const Consumer &consume)
         fail(error.what());
         throw;
     }
+    if (!m_anyGood)
+        throw ConvertError("no page could be read: " + m_firstReason);
+}
+
+// Sized like the page before it (pages of a book are alike), or, when it
+// has none, like the first readable page among those decoded ahead, once
+// all of them are done, so the size does not depend on the threads' pace.
+EncodedPage ParallelPages::placeholderFor(int pageIndex, const std::string &decoderReason)
+{
+    // Read only when a page fails: a sound book never opens the file twice.
+    if (!m_fileDamage)
+        m_fileDamage = std::make_unique<FileDamage>(m_sourcePath);
+    const std::string reason = m_fileDamage->describe(pageIndex);
+    if (m_firstReason.empty())
+        m_firstReason = reason + " (" + decoderReason + ")";
+    ++m_unreadableCount;
+    if (m_damageListener)
+        m_damageListener(pageIndex, reason);
+    PageSize size = m_lastGood;
+    if (!m_anyGood) {
+        const PageFit &fit = m_decoder.fit();
+        size = fit.hasScreen() ? PageSize { fit.screenWidth, fit.screenHeight, kDefaultDpi }
+                               : PageSize { kDefaultWidth, kDefaultHeight, kDefaultDpi };
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] {
+            const bool aheadTaken = m_nextToDecode >= m_pageCount || m_nextToDecode >= m_nextToWrite + 2 * m_threads;
+            return !m_failure.empty() || (m_inFlight == 0 && aheadTaken);
+        });
+        if (!m_done.empty()) {
+            const EncodedPage &first = m_done.begin()->second;
+            size = PageSize { first.width, first.height, first.dpi };
+        }
+    }
+    return encode(drawPlaceholderPage(pageIndex + 1, size.width, size.height, size.dpi));
 }

@@ -5,29 +5,44 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
+class FileDamage;
 class PageDecoder;
 
 // Decodes and compresses the pages of one document on several threads, all
 // through the one open document, and hands them to the caller strictly in
 // page order. Work runs at most a few pages ahead of the writer, so memory
-// stays bounded on long books.
+// stays bounded on long books. A page whose data cannot be decoded is
+// handed on as a placeholder page (placeholderpage.h) of its neighbour's
+// size, so every page after it keeps its place.
 class ParallelPages {
 public:
     using Consumer = std::function<void(const EncodedPage &)>;
+    // Told, just before its placeholder is consumed, which page (from 0)
+    // could not be read and why, in plain words (filedamage.h).
+    using DamageListener = std::function<void(int pageIndex, const std::string &reason)>;
 
-    ParallelPages(PageDecoder &decoder, int pageCount, int threads);
+    ParallelPages(PageDecoder &decoder, int pageCount, int threads, std::string sourcePath = {});
+    ~ParallelPages();
+
+    void setDamageListener(DamageListener listener) { m_damageListener = std::move(listener); }
 
     // Calls consume for page 0, 1, ... on this thread. Throws ConvertError
-    // for the first page that fails; the other threads stop then.
+    // for the first page that fails for another reason than its data, and
+    // when no page at all could be read; the other threads stop then.
     void run(const Consumer &consume);
+
+    // How many pages were placeholders, once run() has returned.
+    int unreadableCount() const { return m_unreadableCount; }
 
 private:
     void work();
     bool takePage(int *pageIndex);
     void fail(const std::string &reason);
+    EncodedPage placeholderFor(int pageIndex, const std::string &decoderReason);
 
     PageDecoder &m_decoder;
     const int m_pageCount;
@@ -35,8 +50,22 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
+    const std::string m_sourcePath;
+    std::unique_ptr<FileDamage> m_fileDamage; // made when a page first fails
+    DamageListener m_damageListener;
     std::map<int, EncodedPage> m_done;
+    std::map<int, std::string> m_unreadable; // by page, what the decoder said
+    struct PageSize {
+        int width = 0;
+        int height = 0;
+        int dpi = 0;
+    };
+    PageSize m_lastGood;
+    bool m_anyGood = false;
+    int m_unreadableCount = 0;
+    std::string m_firstReason;
     int m_nextToDecode = 0;
     int m_nextToWrite = 0;
+    int m_inFlight = 0; // pages taken and not yet decoded or found unreadable
     std::string m_failure;
 };

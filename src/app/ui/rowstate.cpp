@@ -15,6 +15,8 @@ QColor colourOf(RowState state)
         return QColor(0x1e, 0x6f, 0xd9);
     case RowState::Converted:
         return QColor(0x2e, 0x8b, 0x3a);
+    case RowState::Damaged:
+        return QColor(0x8e, 0x44, 0xad);
     case RowState::Failed:
         return QColor(0xc8, 0x28, 0x28);
     case RowState::Stopped:
@@ -26,7 +28,8 @@ QColor colourOf(RowState state)
 }
 
 // A disc with a white sign inside, drawn on a 16 by 16 grid at any size:
-// a hollow ring (waiting), a triangle (converting), a tick, a cross, a square.
+// a hollow ring (waiting), a triangle (converting), a tick, an exclamation
+// mark (converted with damaged pages), a cross, a square.
 QPixmap drawMark(RowState state, int side)
 {
     QPixmap pixmap(side, side);
@@ -59,6 +62,11 @@ QPixmap drawMark(RowState state, int side)
     case RowState::Converted:
         painter.setPen(sign);
         painter.drawPolyline(QPolygonF({ QPointF(4.5, 8.5), QPointF(7, 11), QPointF(11.5, 5.5) }));
+        break;
+    case RowState::Damaged:
+        painter.setPen(sign);
+        painter.drawLine(QPointF(8, 4.5), QPointF(8, 8.5));
+        painter.drawPoint(QPointF(8, 11.5));
         break;
     case RowState::Failed:
         painter.setPen(sign);

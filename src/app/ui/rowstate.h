@@ -8,11 +8,12 @@ enum class RowState {
     Waiting, // in the run, not started yet
     Converting,
     Converted,
+    Damaged, // converted, but some pages could not be read
     Failed,
     Stopped, // the run was stopped while on it
 };
 
 // The small mark a row shows for its state; none for RowState::None. Drawn
 // here rather than taken from the icon theme, so every desktop shows the
-// same five marks and the colour is never the only difference.
+// same six marks and the colour is never the only difference.
 QIcon rowStateIcon(RowState state);

@@ -13,6 +13,8 @@ QString tooltipOf(const ItemReport &report)
 {
     switch (report.state) {
     case ItemReport::State::Converted:
+        if (report.isDamaged())
+            return QStringLiteral("Converted with damaged pages: ") + report.output + u'\n' + report.damageText();
         return QStringLiteral("Converted: ") + report.output;
     case ItemReport::State::Failed:
         return QStringLiteral("Failed: ") + report.reason;
@@ -22,11 +24,11 @@ QString tooltipOf(const ItemReport &report)
     return {};
 }
 
-RowState rowStateOf(ItemReport::State state)
+RowState rowStateOf(const ItemReport &report)
 {
-    switch (state) {
+    switch (report.state) {
     case ItemReport::State::Converted:
-        return RowState::Converted;
+        return report.isDamaged() ? RowState::Damaged : RowState::Converted;
     case ItemReport::State::Failed:
         return RowState::Failed;
     case ItemReport::State::Stopped:
@@ -74,7 +76,7 @@ void RunRows::finished(const ItemReport &report)
     m_currentToken = 0;
     if (!row)
         return;
-    setState(row, rowStateOf(report.state), tooltipOf(report));
+    setState(row, rowStateOf(report), tooltipOf(report));
     if (report.state == ItemReport::State::Converted)
         row->setData(0, BookRole, report.output);
 }
@@ -97,7 +99,8 @@ RowState RunRows::stateOf(const QTreeWidgetItem *row)
 
 QString RunRows::bookOf(const QTreeWidgetItem *row)
 {
-    return stateOf(row) == RowState::Converted ? row->data(0, BookRole).toString() : QString();
+    const RowState state = stateOf(row);
+    return state == RowState::Converted || state == RowState::Damaged ? row->data(0, BookRole).toString() : QString();
 }
 
 // The run read the item's path at its position, then let the window in: by

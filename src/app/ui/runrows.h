@@ -28,7 +28,8 @@ public:
     void end();
 
     static RowState stateOf(const QTreeWidgetItem *row);
-    // The book a converted row's document became; empty for other rows.
+    // The book a converted row's document became (also one with damaged
+    // pages); empty for other rows.
     static QString bookOf(const QTreeWidgetItem *row);
 
 private:

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// Says in plain words why a page of a document could not be read, from the
+// file's own structure rather than the decoder's messages: "the file is
+// damaged from byte 81920" where the file ends before the page's data (a
+// download cut short), "page 3 is damaged from byte 2410" where a part of the
+// page runs past its end or has no valid name, "page 3 is damaged" where the
+// page's parts are in order but their content is not. Looks at the bundled
+// document's directory (whose component offsets are stored uncompressed)
+// and the parts of one page; a single-page document is its own page.
+class FileDamage {
+public:
+    explicit FileDamage(const std::filesystem::path &path);
+
+    std::string describe(int pageIndex) const;
+    // Why the document as a whole cannot be opened, where its structure
+    // tells: "the file is damaged from byte 12"; empty where it does not.
+    std::string describeDocument() const;
+
+private:
+    struct Component {
+        uint64_t offset = 0; // of its FORM header
+        bool page = true; // a page, or a component beyond the end, presumed one
+    };
+
+    // Where the chunks of the component at offset go wrong; 0 when they do not.
+    uint64_t firstBadChunk(uint64_t offset) const;
+    bool read(uint64_t offset, void *buffer, size_t size) const;
+
+    mutable std::ifstream m_file;
+    uint64_t m_size = 0;
+    std::vector<Component> m_pages;
+};
