@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pagewords.h"
+
 #include <vector>
 
 // One page as a complete baseline JPEG stream (with its own tables), ready to
@@ -10,4 +12,5 @@ struct EncodedPage {
     int dpi = 0;
     bool colour = false; // YCbCr with 2x2 chroma subsampling, else grey
     std::vector<unsigned char> jpeg;
+    std::vector<PageWord> words; // the text layer over the picture, in reading order
 };

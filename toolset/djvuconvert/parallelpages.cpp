@@ -47,7 +47,9 @@ void ParallelPages::work()
     try {
         int pageIndex = 0;
         while (takePage(&pageIndex)) {
-            EncodedPage page = encodeJpeg(m_decoder.render(pageIndex), kJpegQuality);
+            RenderedPage rendered = m_decoder.render(pageIndex);
+            EncodedPage page = encodeJpeg(rendered, kJpegQuality);
+            page.words = std::move(rendered.words);
             std::lock_guard lock(m_mutex);
             m_done.emplace(pageIndex, std::move(page));
             m_changed.notify_all();
