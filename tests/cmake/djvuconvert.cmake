@@ -19,3 +19,16 @@ quarvel_test_settings(unit/test_tiffbookwriter
 quarvel_test_settings(unit/test_launcher
   DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
   DEPENDS ebookconvert_launcher)
+
+# The language rules are built into their test from the converter's sources.
+quarvel_test_settings(unit/test_languageguess
+  SOURCES ${CMAKE_SOURCE_DIR}/toolset/djvuconvert/languageguess.cpp
+  INCLUDES ${CMAKE_SOURCE_DIR}/toolset/djvuconvert)
+
+# The EPUB test starts the converter from the tool set folder, reads the book
+# back and has epubcheck judge it.
+quarvel_test_settings(unit/test_epubbook
+  LINKS TIFF::TIFF Qt6::Gui
+  DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
+  DEPENDS djvuconvert djvuplugin
+  PROPERTIES TIMEOUT 600)

@@ -3,6 +3,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -50,15 +51,28 @@ void writeNavList(QXmlStreamWriter &xml, const EpubNavigation &navigation,
     xml.writeEndElement(); // ol
 }
 
+// An NCX gives each target its place in reading order, the same for every
+// entry that leads there: the rank of its page among the pages entries
+// lead to.
+std::map<int, int> playOrders(const std::vector<BookOutline::Entry> &entries)
+{
+    std::map<int, int> orders;
+    for (const BookOutline::Entry &entry : entries)
+        orders.emplace(entry.page, 0);
+    int order = 0;
+    for (auto &[page, rank] : orders)
+        rank = ++order;
+    return orders;
+}
+
 void writeNavPoints(QXmlStreamWriter &xml, const EpubNavigation &navigation,
-    const std::vector<BookOutline::Entry> &entries, size_t *at, int level, int *order)
+    const std::vector<BookOutline::Entry> &entries, const std::map<int, int> &orders, size_t *at, int level)
 {
     while (*at < entries.size() && entries[*at].level == level) {
         const BookOutline::Entry &entry = entries[*at];
         xml.writeStartElement(QStringLiteral("navPoint"));
-        xml.writeAttribute(QStringLiteral("id"), QStringLiteral("entry%1").arg(*order));
-        xml.writeAttribute(QStringLiteral("playOrder"), QString::number(*order));
-        ++*order;
+        xml.writeAttribute(QStringLiteral("id"), QStringLiteral("entry%1").arg(*at + 1));
+        xml.writeAttribute(QStringLiteral("playOrder"), QString::number(orders.at(entry.page)));
         xml.writeStartElement(QStringLiteral("navLabel"));
         xml.writeTextElement(QStringLiteral("text"), titleOf(entry));
         xml.writeEndElement();
@@ -66,7 +80,7 @@ void writeNavPoints(QXmlStreamWriter &xml, const EpubNavigation &navigation,
         xml.writeAttribute(QStringLiteral("src"), navigation.pageHref(entry.page));
         ++*at;
         if (*at < entries.size() && entries[*at].level > level)
-            writeNavPoints(xml, navigation, entries, at, level + 1, order);
+            writeNavPoints(xml, navigation, entries, orders, at, level + 1);
         xml.writeEndElement(); // navPoint
     }
 }
@@ -158,8 +172,7 @@ QByteArray writeNcx(const EpubNavigation &navigation)
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("navMap"));
     size_t at = 0;
-    int order = 1;
-    writeNavPoints(xml, navigation, entries, &at, 1, &order);
+    writeNavPoints(xml, navigation, entries, playOrders(entries), &at, 1);
     xml.writeEndElement(); // navMap
     xml.writeEndElement(); // ncx
     xml.writeEndDocument();

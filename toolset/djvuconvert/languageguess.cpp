@@ -1,5 +1,7 @@
 #include "languageguess.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -36,14 +38,6 @@ const std::vector<Known> &knownLanguages()
         { "ko", { "kor", "korean", "한국어" } },
     };
     return known;
-}
-
-std::string lowerAscii(std::string_view text)
-{
-    std::string lower(text);
-    for (char &c : lower)
-        c = char(std::tolower((unsigned char)c));
-    return lower;
 }
 
 // language[-subtag...], letters and digits only: the shape of a BCP 47 tag
@@ -138,11 +132,10 @@ constexpr long kFewestLetters = 20;
 
 std::string languageTagFromMetadata(std::string_view value)
 {
-    const size_t begin = value.find_first_not_of(" \t\r\n");
-    if (begin == std::string_view::npos)
+    const std::string text
+        = QString::fromUtf8(value.data(), qsizetype(value.size())).trimmed().toLower().toStdString();
+    if (text.empty())
         return {};
-    const size_t end = value.find_last_not_of(" \t\r\n");
-    const std::string text = lowerAscii(value.substr(begin, end - begin + 1));
     for (const Known &known : knownLanguages()) {
         if (std::find(known.names.begin(), known.names.end(), text) != known.names.end())
             return known.tag;
