@@ -111,8 +111,8 @@ int main(int argc, char *argv[])
         }
         return convert(tool, arguments[0], arguments[2].substr(convertPrefix.size()), "TIFF");
     }
-    if (tool == "tiff2pdf.exe" && arguments.size() == 3 && arguments[1] == "-o")
-        return convert(tool, arguments[0], arguments[2], "PDF");
+    if (tool == "tiff2pdf.exe" && arguments.size() == 4 && arguments[0] == "-z" && arguments[2] == "-o")
+        return convert(tool, arguments[1], arguments[3], "PDF");
     if (tool == "ebook-convert.exe" && arguments.size() >= 2)
         return convert(tool, arguments[0], arguments[1], "MOBI");
     std::cerr << tool << ": unexpected command line\n";

@@ -88,7 +88,7 @@ void convert(const CommandLine &commandLine)
     if (!commandLine.info.empty())
         outline = BookOutline::read(plugin, decoder.document(), pageCount);
     TiffBookWriter writer(commandLine.target, pageCount);
-    ParallelPages pages(decoder, pageCount, threads);
+    ParallelPages pages(decoder, pageCount, threads, !commandLine.cover.empty());
     int written = 0;
     pages.run([&](const EncodedPage &page) {
         writer.writePage(page);
