@@ -266,7 +266,8 @@ QString ConversionRun::runTools(ErrorTrap &trap, const Item &item)
 
     m_host.itemProgress({ ItemProgress::Stage::Pdf, 0, 0 });
     ToolListener pdfMaker(ToolListener::Tool::PdfMaker, progress);
-    if (!runTool(trap, 218, tools + QStringLiteral("tiff2pdf.exe"), { item.tiff, QStringLiteral("-o"), item.pdf },
+    if (!runTool(trap, 218, tools + QStringLiteral("tiff2pdf.exe"),
+            { QStringLiteral("-z"), item.tiff, QStringLiteral("-o"), item.pdf },
             pdfMaker, &reason))
         return reason;
     trap.step(220, [&] { DeleteFileQuiet(item.tiff); });

@@ -123,8 +123,8 @@ int main(int argc, char *argv[])
     if (tool == "DjVuConvert.exe" && arguments.size() >= 3 && arguments[1] == "/silent"
         && arguments[2].rfind(epubPrefix, 0) == 0)
         return convert(tool, arguments[0], arguments[2].substr(epubPrefix.size()), "EPUB");
-    if (tool == "tiff2pdf.exe" && arguments.size() == 3 && arguments[1] == "-o")
-        return convert(tool, arguments[0], arguments[2], "PDF");
+    if (tool == "tiff2pdf.exe" && arguments.size() == 4 && arguments[0] == "-z" && arguments[2] == "-o")
+        return convert(tool, arguments[1], arguments[3], "PDF");
     if (tool == "ebook-convert.exe" && arguments.size() >= 2)
         return convert(tool, arguments[0], arguments[1], "MOBI");
     std::cerr << tool << ": unexpected command line\n";

@@ -171,7 +171,7 @@ void TestConversionRun::toolsGetTheirCommandLines()
     QCOMPARE(QFileInfo(run).path(), m_work->path());
     QVERIFY(QFileInfo(run).fileName().startsWith(QStringLiteral("quarvel-run-")));
     QCOMPARE(log.at(0), prefix + run + "/1.tif\t/info=" + run + "/1.info\t/cover=" + run + "/1.jpg");
-    QCOMPARE(log.at(1), QStringList({ "tiff2pdf.exe", run + "/1.tif", "-o", run + "/1.pdf" }).join(u'\t'));
+    QCOMPARE(log.at(1), QStringList({ "tiff2pdf.exe", "-z", run + "/1.tif", "-o", run + "/1.pdf" }).join(u'\t'));
     QCOMPARE(log.at(2),
         QStringList({ "ebook-convert.exe", run + "/1.pdf", run + "/1.mobi", "--title", base }).join(u'\t'));
     QVERIFY(QFileInfo::exists(m_out->path() + u'/' + base + QStringLiteral(".mobi")));

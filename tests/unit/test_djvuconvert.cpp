@@ -166,7 +166,7 @@ private Q_SLOTS:
     void initTestCase();
     void writesEveryPageInOrder_data();
     void writesEveryPageInOrder();
-    void pagesReachThePdfAsWholeJpegStreams();
+    void pagesReachThePdfWhole();
     void convertsSharedDictionaryBooksUnderLoad_data();
     void convertsSharedDictionaryBooksUnderLoad();
     void writesTheBookInfo_data();
@@ -217,12 +217,13 @@ void TestDjVuConvert::writesEveryPageInOrder_data()
                                       << QList<QSize> { { 440, 2200 } } << QList<bool> { true };
 }
 
-// The bound: pages are stored as JPEG (quality 85). Measured against
-// DjVuLibre's rendering at the same size, text pages differ by about 0.3 grey
-// levels on average and colour plates by 1 to 2, all of it along edges; the
-// neighbouring page of a book, by contrast, differs by about 25. A bound of 6
-// leaves room for another JPEG library and still fails any misplaced, stretched
-// or garbled page.
+// The bound: colour pages are stored as JPEG (quality 85), text pages with 4
+// grey levels. Measured against DjVuLibre's rendering at the same size, text
+// pages differ by nothing at their own size and by about 0.3 grey levels on
+// average when scaled down, colour plates by 1 to 2, all of it along edges;
+// the neighbouring page of a book, by contrast, differs by about 25. A bound
+// of 6 leaves room for another JPEG library and still fails any misplaced,
+// stretched or garbled page.
 void TestDjVuConvert::writesEveryPageInOrder()
 {
     QFETCH(QList<FixturePage>, pages);
@@ -255,8 +256,9 @@ void TestDjVuConvert::writesEveryPageInOrder()
 // tiff2pdf copies JPEG strips into the PDF as they are, but turns strips
 // that share a JPEGTables tag into streams with two start-of-image markers,
 // which calibre cannot read (it then writes a book without those pages and
-// still succeeds). Every page must reach the PDF as one well-formed stream.
-void TestDjVuConvert::pagesReachThePdfAsWholeJpegStreams()
+// still succeeds). Every colour page must reach the PDF as one well-formed
+// stream, every text page as its few grey levels, deflated.
+void TestDjVuConvert::pagesReachThePdfWhole()
 {
     const QString tiff2pdf = QStandardPaths::findExecutable(QStringLiteral("tiff2pdf"));
     if (tiff2pdf.isEmpty())
@@ -267,7 +269,7 @@ void TestDjVuConvert::pagesReachThePdfAsWholeJpegStreams()
     const QString tiff = dir.path() + QStringLiteral("/book.tif");
     const QString pdf = dir.path() + QStringLiteral("/book.pdf");
     QCOMPARE(runConvert(m_program, djvu, tiff).exitCode, 0);
-    QCOMPARE(QProcess::execute(tiff2pdf, { tiff, QStringLiteral("-o"), pdf }), 0);
+    QCOMPARE(QProcess::execute(tiff2pdf, { QStringLiteral("-z"), tiff, QStringLiteral("-o"), pdf }), 0);
 
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -286,7 +288,8 @@ void TestDjVuConvert::pagesReachThePdfAsWholeJpegStreams()
         QVERIFY(stream.contains("\xFF\xD9"));
         ++streams;
     }
-    QCOMPARE(streams, pages.size());
+    QCOMPARE(streams, 1);
+    QCOMPARE(data.count("/FlateDecode /DecodeParms << /Predictor 1 /Columns 600 /Colors 1 /BitsPerComponent 2"), 2);
 }
 
 void TestDjVuConvert::convertsSharedDictionaryBooksUnderLoad_data()

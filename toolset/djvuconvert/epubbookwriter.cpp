@@ -61,11 +61,13 @@ void EpubBookWriter::addPage(const EncodedPage &page)
 {
     const int number = ++m_pageCount;
     const QString name = pageName(number);
-    const QString picture = QStringLiteral("images/") + name + QStringLiteral(".jpg");
-    m_archive.addPicture(Root + picture.toStdString(), page.jpeg);
+    const bool png = page.format == EncodedPage::Format::Png;
+    const QString picture = QStringLiteral("images/") + name + (png ? QStringLiteral(".png") : QStringLiteral(".jpg"));
+    m_archive.addPicture(Root + picture.toStdString(), page.bytes);
     // The first page's picture is the cover: declared, and shown once, as
     // the first page.
-    m_manifest.push_back({ QStringLiteral("image") + name, picture, QStringLiteral("image/jpeg"),
+    m_manifest.push_back({ QStringLiteral("image") + name, picture,
+        png ? QStringLiteral("image/png") : QStringLiteral("image/jpeg"),
         number == 1 ? QStringLiteral("cover-image") : QString() });
 
     EpubPage view;

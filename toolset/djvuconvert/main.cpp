@@ -122,7 +122,7 @@ void convert(const CommandLine &commandLine)
     else
         epub.emplace(commandLine.epub);
     LanguageGuess language;
-    ParallelPages pages(decoder, pageCount, threads);
+    ParallelPages pages(decoder, pageCount, threads, !commandLine.cover.empty());
     int written = 0;
     pages.run([&](const EncodedPage &page) {
         if (tiff)

@@ -53,6 +53,7 @@ RenderedPage PageDecoder::render(int pageIndex)
     rendered.height = encoding.height;
     rendered.dpi = encoding.dpi;
     rendered.pixels = encoding.pixels;
+    rendered.greyBits = encoding.greyBits;
     rendered.data = std::make_unique_for_overwrite<unsigned char[]>(rendered.byteCount());
     const int ok = m_plugin.renderPage(page, pluginPixels(rendered.pixels), &area, rendered.width, rendered.height,
         rendered.data.get(), size_t(rendered.rowBytes()), error, sizeof error);

@@ -1,24 +1,17 @@
 #include "parallelpages.h"
 
 #include "converterror.h"
-#include "jpegencoder.h"
 #include "pagedecoder.h"
+#include "pageencoding.h"
 
 #include <thread>
 #include <vector>
 
-namespace {
-
-// calibre compresses every picture once more for the book, so this step
-// should lose little: quality 85 keeps thin strokes clean.
-constexpr int kJpegQuality = 85;
-
-} // namespace
-
-ParallelPages::ParallelPages(PageDecoder &decoder, int pageCount, int threads)
+ParallelPages::ParallelPages(PageDecoder &decoder, int pageCount, int threads, bool cover)
     : m_decoder(decoder)
     , m_pageCount(pageCount)
     , m_threads(threads)
+    , m_cover(cover)
 {
 }
 
@@ -48,7 +41,7 @@ void ParallelPages::work()
         int pageIndex = 0;
         while (takePage(&pageIndex)) {
             RenderedPage rendered = m_decoder.render(pageIndex);
-            EncodedPage page = encodeJpeg(rendered, kJpegQuality);
+            EncodedPage page = encodePage(rendered, m_cover && pageIndex == 0);
             page.words = std::move(rendered.words);
             std::lock_guard lock(m_mutex);
             m_done.emplace(pageIndex, std::move(page));

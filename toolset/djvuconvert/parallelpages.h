@@ -18,7 +18,8 @@ class ParallelPages {
 public:
     using Consumer = std::function<void(const EncodedPage &)>;
 
-    ParallelPages(PageDecoder &decoder, int pageCount, int threads);
+    // With cover, the first page also comes as a JPEG (EncodedPage::coverJpeg).
+    ParallelPages(PageDecoder &decoder, int pageCount, int threads, bool cover = false);
 
     // Calls consume for page 0, 1, ... on this thread. Throws ConvertError
     // for the first page that fails; the other threads stop then.
@@ -32,6 +33,7 @@ private:
     PageDecoder &m_decoder;
     const int m_pageCount;
     const int m_threads;
+    const bool m_cover;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -14,6 +14,8 @@ struct RenderedPage {
     int height = 0;
     int dpi = 0;
     Pixels pixels = Pixels::Grey8;
+    // A grey page is stored with 2 to the power of this many grey levels.
+    int greyBits = 4;
     // Rows top to bottom, rowBytes() apart. Left uninitialised on purpose:
     // the renderer writes every byte, and clearing megabytes per page costs.
     std::unique_ptr<unsigned char[]> data;
