@@ -18,16 +18,41 @@ QString wordText(const std::string &utf8)
     return text.simplified();
 }
 
-// The text is invisible; its size only decides where a reader draws the
-// selection and where a word can be tapped. Its height follows the line
-// (a word's own box is as high as its letters reach), and it is narrowed
-// where an average letter of half the size's width would overrun the box,
-// since a reader's font is not known here.
-int fontSize(const PageWord &word, qsizetype letters)
+// Monospace fonts advance every letter by 0.6 em, East Asian wide letters
+// by twice that: the one thing known about a reader's fonts.
+constexpr double kAdvance = 0.6;
+
+double columns(const QString &text)
 {
-    const double byHeight = word.lineHeight * 0.85;
-    const double byWidth = letters > 0 ? word.width / (0.55 * double(letters)) : byHeight;
-    return std::max(1, int(std::lround(std::min(byHeight, byWidth))));
+    double count = 0;
+    for (const QChar c : text) {
+        if (c.isLowSurrogate())
+            continue;
+        const char16_t u = c.unicode();
+        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3)
+            || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFF00 && u <= 0xFF60) || c.isHighSurrogate();
+        count += wide ? 2 : 1;
+    }
+    return count;
+}
+
+// The text is invisible; its size decides where a reader draws a selection
+// or a search hit and where a word can be tapped, so it should cover the
+// word. Its height follows the line (a word's own box is as high as its
+// letters reach); the letter spacing stretches or narrows it to the word's
+// width.
+QString wordStyle(const PageWord &word, const QString &text)
+{
+    const int size = std::max(1, int(std::lround(word.lineHeight * 0.8)));
+    const double letters = std::max(1.0, columns(text));
+    const double spacing = (word.width - letters * kAdvance * size) / letters;
+    return QStringLiteral("left:%1px;top:%2px;width:%3px;height:%4px;font-size:%5px;line-height:%4px;letter-spacing:%6px")
+        .arg(word.x)
+        .arg(word.lineY)
+        .arg(word.width)
+        .arg(word.lineHeight)
+        .arg(size)
+        .arg(QString::number(spacing, 'f', 2));
 }
 
 } // namespace
@@ -76,13 +101,7 @@ QByteArray writePageDocument(const EpubPage &page)
                 xml.writeCharacters(QStringLiteral(" "));
             first = false;
             xml.writeStartElement(QStringLiteral("span"));
-            xml.writeAttribute(QStringLiteral("style"),
-                QStringLiteral("left:%1px;top:%2px;width:%3px;height:%4px;font-size:%5px;line-height:%4px")
-                    .arg(word.x)
-                    .arg(word.lineY)
-                    .arg(word.width)
-                    .arg(word.lineHeight)
-                    .arg(fontSize(word, text.size())));
+            xml.writeAttribute(QStringLiteral("style"), wordStyle(word, text));
             xml.writeCharacters(text);
             xml.writeEndElement();
         }
@@ -99,5 +118,6 @@ QByteArray pageStyleSheet()
     return QByteArrayLiteral("html, body { margin: 0; padding: 0; }\n"
                              "body { position: relative; overflow: hidden; }\n"
                              "img.page { position: absolute; left: 0; top: 0; }\n"
-                             "div.text span { position: absolute; white-space: pre; color: transparent; }\n");
+                             "div.text span { position: absolute; white-space: pre; color: transparent;\n"
+                             "  font-family: monospace; font-variant-ligatures: none; }\n");
 }
