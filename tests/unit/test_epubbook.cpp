@@ -136,6 +136,7 @@ private Q_SLOTS:
     void writesAValidFixedLayoutBook();
     void describesTheBook_data();
     void describesTheBook();
+    void readsTextLayersOfAnyDepth();
     void failsWithoutLeavingABook();
 };
 
@@ -332,6 +333,45 @@ void TestEpubBook::describesTheBook()
         "<meta property=\"dcterms:modified\">\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ</meta>"))));
     QVERIFY(package.contains(QRegularExpression(QStringLiteral(
         "<dc:identifier id=\"book-id\">urn:uuid:[0-9a-f-]{36}</dc:identifier>"))));
+}
+
+// OCR tools nest words in columns, regions and paragraphs, or stop at lines
+// that hold their text whole; every word comes out in the document's order,
+// a whole line as one piece, and rows count from the top.
+void TestEpubBook::readsTextLayersOfAnyDepth()
+{
+    QTemporaryDir dir;
+    const QString djvu = makeBitonalDjVu(dir.path(), 1, QStringLiteral("deep"));
+    QVERIFY(!djvu.isEmpty());
+    QFile layer(dir.filePath(QStringLiteral("layer.txt")));
+    QVERIFY(layer.open(QIODevice::WriteOnly));
+    layer.write("(page 0 0 600 800 (column 0 0 600 800 (region 0 0 600 800 (para 0 0 600 800"
+                " (line 50 700 300 740 (word 50 700 120 740 \"\xd0\xbe\xd0\xb4\xd0\xb8\xd0\xbd\")"
+                " (word 130 700 300 740 \"\xd0\xb4\xd0\xb2\xd0\xb0\"))"
+                " (line 50 600 400 640 \"three four\")))) (word 10 10 60 30 \"end\"))\n");
+    layer.close();
+    QProcess djvused;
+    djvused.start(QStringLiteral("djvused"), { QStringLiteral("-s"), QStringLiteral("-e"),
+                                                 QStringLiteral("select 1; set-txt ") + layer.fileName(), djvu });
+    QVERIFY(djvused.waitForFinished() && djvused.exitCode() == 0);
+    const QString book = dir.filePath(QStringLiteral("deep.epub"));
+
+    const Run run = runConvert({ djvu, QStringLiteral("/silent"), QStringLiteral("/epub=") + book });
+
+    QVERIFY2(run.exitCode == 0, run.errors.constData());
+    const BookContents read = readBook(book, BookFormat::Epub);
+    QVERIFY2(read.readable, qPrintable(read.problem));
+    QCOMPARE(read.pageText.size(), 1);
+    QStringList words;
+    QList<QRect> boxes;
+    for (const BookWord &word : read.pageText.first()) {
+        words << word.text;
+        boxes << word.box;
+    }
+    QCOMPARE(words, QStringList({ QStringLiteral("один"), QStringLiteral("два"), "three four", "end" }));
+    QCOMPARE(boxes.at(0), QRect(50, 60, 70, 40));
+    QCOMPARE(boxes.at(2), QRect(50, 160, 350, 40));
+    QCOMPARE(boxes.at(3), QRect(10, 770, 50, 20));
 }
 
 // A page that cannot be decoded ends the conversion: exit code 1, one line
