@@ -71,6 +71,7 @@ private:
     bool readItem(ErrorTrap &trap, int position, Item &item);
     QString runTools(ErrorTrap &trap, Item &item);
     QString addOutline(ErrorTrap &trap, const Item &item, QString *pdfForBook);
+    QString checkBook(Item &item, const ToolListener &images) const;
     bool hasTool(int resourceId) const;
     bool runTool(ErrorTrap &trap, int line, const QString &program, const QStringList &arguments,
         ToolListener &listener, QString *reason);

@@ -9,13 +9,36 @@ quarvel_test_settings(unit/test_djvuconvert
 
 # The TIFF writer test builds the writer from the converter's sources.
 find_package(JPEG REQUIRED)
+find_package(PNG REQUIRED)
+find_package(ZLIB REQUIRED)
 set(djvuconvert_dir ${CMAKE_SOURCE_DIR}/toolset/djvuconvert)
 quarvel_test_settings(unit/test_tiffbookwriter
   SOURCES ${djvuconvert_dir}/tiffbookwriter.cpp ${djvuconvert_dir}/jpegencoder.cpp ${djvuconvert_dir}/removeonsignal.cpp
+    ${djvuconvert_dir}/pngencoder.cpp ${djvuconvert_dir}/greylevels.cpp
   INCLUDES ${djvuconvert_dir}
-  LINKS TIFF::TIFF JPEG::JPEG)
+  LINKS TIFF::TIFF JPEG::JPEG PNG::PNG ZLIB::ZLIB)
 
 # The launcher test copies the launcher out of the tool set folder.
 quarvel_test_settings(unit/test_launcher
   DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
   DEPENDS ebookconvert_launcher)
+
+# The page encoding test builds the encoders from the converter's sources.
+quarvel_test_settings(unit/test_pageencoding
+  SOURCES ${djvuconvert_dir}/pageencoding.cpp ${djvuconvert_dir}/pagefit.cpp ${djvuconvert_dir}/greylevels.cpp
+    ${djvuconvert_dir}/pngencoder.cpp ${djvuconvert_dir}/jpegencoder.cpp
+  INCLUDES ${djvuconvert_dir}
+  LINKS JPEG::JPEG PNG::PNG ZLIB::ZLIB)
+
+# The language rules are built into their test from the converter's sources.
+quarvel_test_settings(unit/test_languageguess
+  SOURCES ${CMAKE_SOURCE_DIR}/toolset/djvuconvert/languageguess.cpp
+  INCLUDES ${CMAKE_SOURCE_DIR}/toolset/djvuconvert)
+
+# The EPUB test starts the converter from the tool set folder, reads the book
+# back and has epubcheck judge it.
+quarvel_test_settings(unit/test_epubbook
+  LINKS TIFF::TIFF Qt6::Gui
+  DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
+  DEPENDS djvuconvert djvuplugin
+  PROPERTIES TIMEOUT 600)

@@ -217,7 +217,7 @@ private Q_SLOTS:
     void initTestCase();
     void writesEveryPageInOrder_data();
     void writesEveryPageInOrder();
-    void pagesReachThePdfAsWholeJpegStreams();
+    void pagesReachThePdfWhole();
     void convertsSharedDictionaryBooksUnderLoad_data();
     void convertsSharedDictionaryBooksUnderLoad();
     void writesTheBookInfo_data();
@@ -270,12 +270,13 @@ void TestDjVuConvert::writesEveryPageInOrder_data()
                                       << QList<QSize> { { 440, 2200 } } << QList<bool> { true };
 }
 
-// The bound: pages are stored as JPEG (quality 85). Measured against
-// DjVuLibre's rendering at the same size, text pages differ by about 0.3 grey
-// levels on average and colour plates by 1 to 2, all of it along edges; the
-// neighbouring page of a book, by contrast, differs by about 25. A bound of 6
-// leaves room for another JPEG library and still fails any misplaced, stretched
-// or garbled page.
+// The bound: colour pages are stored as JPEG (quality 85), text pages with 4
+// grey levels. Measured against DjVuLibre's rendering at the same size, text
+// pages differ by nothing at their own size and by about 0.3 grey levels on
+// average when scaled down, colour plates by 1 to 2, all of it along edges;
+// the neighbouring page of a book, by contrast, differs by about 25. A bound
+// of 6 leaves room for another JPEG library and still fails any misplaced,
+// stretched or garbled page.
 void TestDjVuConvert::writesEveryPageInOrder()
 {
     QFETCH(QList<FixturePage>, pages);
@@ -308,8 +309,9 @@ void TestDjVuConvert::writesEveryPageInOrder()
 // tiff2pdf copies JPEG strips into the PDF as they are, but turns strips
 // that share a JPEGTables tag into streams with two start-of-image markers,
 // which calibre cannot read (it then writes a book without those pages and
-// still succeeds). Every page must reach the PDF as one well-formed stream.
-void TestDjVuConvert::pagesReachThePdfAsWholeJpegStreams()
+// still succeeds). Every colour page must reach the PDF as one well-formed
+// stream, every text page as its few grey levels, deflated.
+void TestDjVuConvert::pagesReachThePdfWhole()
 {
     const QString tiff2pdf = QStandardPaths::findExecutable(QStringLiteral("tiff2pdf"));
     QUARVEL_SKIP_WITHOUT_TOOL(!tiff2pdf.isEmpty(), "tiff2pdf is not installed");
@@ -319,7 +321,7 @@ void TestDjVuConvert::pagesReachThePdfAsWholeJpegStreams()
     const QString tiff = dir.path() + QStringLiteral("/book.tif");
     const QString pdf = dir.path() + QStringLiteral("/book.pdf");
     QCOMPARE(runConvert(m_program, djvu, tiff).exitCode, 0);
-    QCOMPARE(QProcess::execute(tiff2pdf, { tiff, QStringLiteral("-o"), pdf }), 0);
+    QCOMPARE(QProcess::execute(tiff2pdf, { QStringLiteral("-z"), tiff, QStringLiteral("-o"), pdf }), 0);
 
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -338,7 +340,8 @@ void TestDjVuConvert::pagesReachThePdfAsWholeJpegStreams()
         QVERIFY(stream.contains("\xFF\xD9"));
         ++streams;
     }
-    QCOMPARE(streams, pages.size());
+    QCOMPARE(streams, 1);
+    QCOMPARE(data.count("/FlateDecode /DecodeParms << /Predictor 1 /Columns 600 /Colors 1 /BitsPerComponent 2"), 2);
 }
 
 void TestDjVuConvert::convertsSharedDictionaryBooksUnderLoad_data()
@@ -398,39 +401,42 @@ void TestDjVuConvert::writesTheBookInfo_data()
         << QStringLiteral("(bookmarks (\"Часть первая\" \"#1\" (\"Глава 1\" \"#2\" (\"第一节\" \"#3\"))"
                           " (\"Глава 2\" \"#4\")) (\"附录\" \"#4\"))")
         << Metadata {} << PageTitles {}
-        << QStringLiteral("entry\t1\t1\tЧасть первая\nentry\t2\t2\tГлава 1\nentry\t3\t3\t第一节\n"
+        << QStringLiteral("language\tund\nentry\t1\t1\tЧасть первая\nentry\t2\t2\tГлава 1\nentry\t3\t3\t第一节\n"
                           "entry\t2\t4\tГлава 2\nentry\t1\t4\t附录\n");
     QTest::newRow("page ids and page titles as targets")
         << QStringLiteral("(bookmarks (\"By id\" \"#page0003.djvu\") (\"By title\" \"#Preface\")"
                           " (\"By number\" \"#4\"))")
         << Metadata {} << PageTitles { { 2, QStringLiteral("Preface") } }
-        << QStringLiteral("entry\t1\t3\tBy id\nentry\t1\t2\tBy title\nentry\t1\t4\tBy number\n");
+        << QStringLiteral("language\tund\nentry\t1\t3\tBy id\nentry\t1\t2\tBy title\nentry\t1\t4\tBy number\n");
     QTest::newRow("entries leading nowhere dropped, their children move up")
         << QStringLiteral("(bookmarks (\"Start\" \"#1\") (\"Lost\" \"#page0099.djvu\" (\"Kept child\" \"#2\""
                           " (\"Grandchild\" \"#3\"))) (\"Past the end\" \"#9\") (\"Web\" \"http://example.org/\")"
                           " (\"No target\" \"\" (\"Lost too\" \"#0\" (\"Deep\" \"#2\"))) (\"End\" \"#4\"))")
         << Metadata {} << PageTitles {}
-        << QStringLiteral("entry\t1\t1\tStart\nentry\t1\t2\tKept child\nentry\t2\t3\tGrandchild\n"
+        << QStringLiteral("language\tund\nentry\t1\t1\tStart\nentry\t1\t2\tKept child\nentry\t2\t3\tGrandchild\n"
                           "entry\t1\t2\tDeep\nentry\t1\t4\tEnd\n");
     QTest::newRow("tabs and line breaks become spaces, empty titles dropped")
         << QStringLiteral("(bookmarks (\"A\\tB\\nC\\r\" \"#1\") (\"\" \"#2\" (\"Under an empty one\" \"#3\"))"
                           " (\"  \" \"#4\"))")
         << Metadata {} << PageTitles {}
-        << QStringLiteral("entry\t1\t1\tA B C \nentry\t1\t3\tUnder an empty one\n");
+        << QStringLiteral("language\tund\nentry\t1\t1\tA B C \nentry\t1\t3\tUnder an empty one\n");
     QTest::newRow("title and author")
         << QString() << Metadata { { "title", "Война и мир" }, { "author", "Лев Толстой" }, { "year", "1869" } }
-        << PageTitles {} << QStringLiteral("title\tВойна и мир\nauthor\tЛев Толстой\n");
+        << PageTitles {} << QStringLiteral("title\tВойна и мир\nauthor\tЛев Толстой\nlanguage\tund\n");
     QTest::newRow("keys in capitals and mixed case")
         << QString() << Metadata { { "TITLE", "Moby Dick" }, { "Author", "Herman Melville" } } << PageTitles {}
-        << QStringLiteral("title\tMoby Dick\nauthor\tHerman Melville\n");
+        << QStringLiteral("title\tMoby Dick\nauthor\tHerman Melville\nlanguage\tund\n");
     QTest::newRow("metadata and outline")
         << QStringLiteral("(bookmarks (\"前言\" \"#1\"))") << Metadata { { "author", "A\tB" } }
-        << PageTitles {} << QStringLiteral("author\tA B\nentry\t1\t1\t前言\n");
-    QTest::newRow("neither outline nor metadata") << QString() << Metadata {} << PageTitles {} << QString();
+        << PageTitles {} << QStringLiteral("author\tA B\nlanguage\tund\nentry\t1\t1\t前言\n");
+    QTest::newRow("language named in the metadata")
+        << QString() << Metadata { { "language", "Russian" } } << PageTitles {} << QStringLiteral("language\tru\n");
+    QTest::newRow("neither outline nor metadata")
+        << QString() << Metadata {} << PageTitles {} << QStringLiteral("language\tund\n");
 }
 
-// /info=PATH: the document's title, author and outline for the book's table
-// of contents, in the file format that infofile.h describes.
+// /info=PATH: the document's title, author, language and outline for the
+// book's table of contents, in the file format that infofile.h describes.
 void TestDjVuConvert::writesTheBookInfo()
 {
     QFETCH(QString, outline);
@@ -466,6 +472,8 @@ void TestDjVuConvert::rejectsBadCommandLines_data()
     QTest::newRow("empty target") << QStringList { "SOURCE", "/convert=" };
     QTest::newRow("empty info path") << QStringList { "SOURCE", "/convert=TARGET", "/info=" };
     QTest::newRow("unknown option") << QStringList { "SOURCE", "/convert=TARGET", "/outline=INFO" };
+    QTest::newRow("empty book") << QStringList { "SOURCE", "/epub=" };
+    QTest::newRow("TIFF and book") << QStringList { "SOURCE", "/convert=TARGET", "/epub=TARGET.epub" };
 }
 
 // Exit code 2 with the usage line, and nothing written.

@@ -4,6 +4,7 @@
 
 #include "converterror.h"
 #include "jpegencoder.h"
+#include "pngencoder.h"
 #include "tiffbookwriter.h"
 
 #include "support/requiredtools.h"
@@ -19,7 +20,8 @@
 
 namespace {
 
-// Grey and colour pages of different sizes, each with its own pattern.
+// Grey pages (PNG, with their deflated strip) and colour pages (JPEG) of
+// different sizes, each with its own pattern.
 QList<EncodedPage> makePages()
 {
     QList<EncodedPage> pages;
@@ -33,7 +35,8 @@ QList<EncodedPage> makePages()
         page.data = std::make_unique<unsigned char[]>(page.byteCount());
         for (size_t at = 0; at < page.byteCount(); ++at)
             page.data[at] = (unsigned char)((at * (i + 3) / 7) % 251);
-        pages << encodeJpeg(page, 85);
+        page.greyBits = i == 2 ? 4 : 2;
+        pages << (colour ? encodeJpeg(page, 85) : encodeGreyPng(page));
     }
     return pages;
 }
@@ -65,6 +68,16 @@ QList<StoredPage> readStoredPages(const QString &path)
     } while (TIFFReadDirectory(tiff));
     TIFFClose(tiff);
     return pages;
+}
+
+const std::vector<unsigned char> &stripOf(const EncodedPage &page)
+{
+    return page.format == EncodedPage::Format::Png ? page.strip : page.bytes;
+}
+
+QByteArray bytesOf(const std::vector<unsigned char> &data)
+{
+    return QByteArray(reinterpret_cast<const char *>(data.data()), qsizetype(data.size()));
 }
 
 // 42 in the header for classic TIFF, 43 for BigTIFF.
@@ -104,7 +117,7 @@ void TestTiffBookWriter::goesOnAsBigTiffPastTheLimit_data()
 
     quint64 firstThree = 0;
     for (int i = 0; i < 3; ++i)
-        firstThree += m_pages[i].jpeg.size();
+        firstThree += stripOf(m_pages[i]).size();
     QTest::newRow("within the limit") << quint64(TiffBookWriter::kClassicLimit) << false;
     QTest::newRow("passing it midway") << firstThree << true;
     QTest::newRow("passing it with the first page") << quint64(1) << true;
@@ -135,18 +148,31 @@ void TestTiffBookWriter::goesOnAsBigTiffPastTheLimit()
         QCOMPARE(stored[i].width, m_pages[i].width);
         QCOMPARE(stored[i].height, m_pages[i].height);
         QCOMPARE(stored[i].colour, m_pages[i].colour);
-        QVERIFY2(stored[i].strip == QByteArray(reinterpret_cast<const char *>(m_pages[i].jpeg.data()),
-                     qsizetype(m_pages[i].jpeg.size())),
-            qPrintable(QStringLiteral("page %1 is not the JPEG stream given").arg(i + 1)));
+        QVERIFY2(stored[i].strip == bytesOf(stripOf(m_pages[i])),
+            qPrintable(QStringLiteral("page %1 is not the strip given").arg(i + 1)));
     }
 
     const QString tiff2pdf = QStandardPaths::findExecutable(QStringLiteral("tiff2pdf"));
     QUARVEL_SKIP_WITHOUT_TOOL(!tiff2pdf.isEmpty(), "tiff2pdf is not installed");
     const QString pdf = dir.path() + QStringLiteral("/book.pdf");
-    QCOMPARE(QProcess::execute(tiff2pdf, { target, QStringLiteral("-o"), pdf }), 0);
+    QCOMPARE(QProcess::execute(tiff2pdf, { QStringLiteral("-z"), target, QStringLiteral("-o"), pdf }), 0);
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll().count("/DCTDecode"), m_pages.size());
+    // A deflated strip goes into the PDF as it is, so that the levels the
+    // encoder chose are what calibre gets; a JPEG strip stays JPEG (tiff2pdf
+    // rewrites its markers).
+    const QByteArray data = file.readAll();
+    int jpegPages = 0;
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (m_pages[i].format == EncodedPage::Format::Jpeg) {
+            ++jpegPages;
+            continue;
+        }
+        QVERIFY2(data.contains(bytesOf(m_pages[i].strip)),
+            qPrintable(QStringLiteral("page %1 is not in the PDF as it was").arg(i + 1)));
+    }
+    QCOMPARE(data.count("/DCTDecode"), jpegPages);
+    QCOMPARE(data.count("/FlateDecode /DecodeParms"), m_pages.size() - jpegPages);
 }
 
 QTEST_GUILESS_MAIN(TestTiffBookWriter)

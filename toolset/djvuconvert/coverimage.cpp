@@ -11,7 +11,8 @@ void writeCoverImage(const std::filesystem::path &path, const EncodedPage &page)
     partial += ".part";
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char *>(page.jpeg.data()), std::streamsize(page.jpeg.size()));
+        const std::vector<unsigned char> &jpeg = page.coverJpeg.empty() ? page.bytes : page.coverJpeg;
+        out.write(reinterpret_cast<const char *>(jpeg.data()), std::streamsize(jpeg.size()));
         out.close();
         if (!out) {
             std::error_code ignored;

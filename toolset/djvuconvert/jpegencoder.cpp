@@ -77,6 +77,6 @@ EncodedPage encodeJpeg(const RenderedPage &page, int quality)
     encoded.height = page.height;
     encoded.dpi = page.dpi;
     encoded.colour = page.pixels == RenderedPage::Pixels::Rgb24;
-    encoded.jpeg.assign(c.buffer, c.buffer + c.size);
+    encoded.bytes.assign(c.buffer, c.buffer + c.size);
     return encoded;
 }

@@ -65,6 +65,7 @@ RenderedPage PageDecoder::render(int pageIndex)
     rendered.height = encoding.height;
     rendered.dpi = encoding.dpi;
     rendered.pixels = encoding.pixels;
+    rendered.greyBits = encoding.greyBits;
     rendered.data = std::make_unique_for_overwrite<unsigned char[]>(rendered.byteCount());
     const int ok = m_plugin.renderPage(page, pluginPixels(rendered.pixels), &area, rendered.width, rendered.height,
         rendered.data.get(), size_t(rendered.rowBytes()), error, sizeof error);
@@ -72,6 +73,7 @@ RenderedPage PageDecoder::render(int pageIndex)
         throw PageUnreadable("page " + std::to_string(pageIndex + 1) + ": " + error);
     if (isGreyOnly(rendered))
         convertToGrey(rendered);
+    rendered.words = readPageWords(m_plugin, page, area, rendered.width, rendered.height);
     return rendered;
 }
 

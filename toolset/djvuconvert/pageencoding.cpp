@@ -1,6 +1,8 @@
 #include "pageencoding.h"
 
 #include "djvuplugin.h"
+#include "jpegencoder.h"
+#include "pngencoder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +16,17 @@ namespace {
 // less than half the pixels of a 300 dpi scan.
 constexpr int kMaxWidth = 1650;
 constexpr int kMaxHeight = 2200;
+
+// Colour pages and covers: thin strokes stay clean at this quality, and
+// calibre stores the JPEG as it is.
+constexpr int kJpegQuality = 85;
+
+// E-ink panels show 16 grey levels. A bitonal page scaled down needs only a
+// few of them for the smoothing of its strokes: at 4 levels (2 bits) a dense
+// text page takes about half of what it takes at 16, and reads the same. A
+// grey scan may carry shades worth keeping, so it gets all 16.
+constexpr int kBitonalGreyBits = 2;
+constexpr int kGreyBits = 4;
 
 // The same fitting as calibre's, with its rounding down, so that calibre
 // leaves our pages at the size we give them.
@@ -37,11 +50,8 @@ void fitIntoBox(int *width, int *height, int maxWidth, int maxHeight)
 
 } // namespace
 
-// Every page goes out as a baseline JPEG: tiff2pdf copies JPEG strips into the
-// PDF as they are, pdftohtml hands them to calibre as JPEG files, and calibre
-// converts them without the slow PNG round trip that bitonal (Group 4) or
-// deflated pages take. Bitonal pages become 8-bit grey, which also keeps the
-// smoothing of the scaled-down strokes.
+// Bitonal pages are rendered in 8-bit grey, which keeps the smoothing of the
+// scaled-down strokes, and then stored with a few grey levels.
 //
 // A screen smaller than calibre's box narrows the box: a page that fits both
 // is what calibre leaves alone and what the device shows without scaling it
@@ -57,6 +67,7 @@ PageEncoding chooseEncoding(int kind, int width, int height, int dpi, const Page
     fitIntoBox(&encoding.width, &encoding.height, maxWidth, maxHeight);
     encoding.dpi = std::max(1, int(std::lround(double(dpi) * encoding.width / width)));
     encoding.pixels = kind == DJVU_PAGE_BITONAL ? RenderedPage::Pixels::Grey8 : RenderedPage::Pixels::Rgb24;
+    encoding.greyBits = kind == DJVU_PAGE_BITONAL ? kBitonalGreyBits : kGreyBits;
     return encoding;
 }
 
@@ -79,4 +90,14 @@ void convertToGrey(RenderedPage &page)
     for (size_t i = 0; i < count; ++i)
         page.data[i] = page.data[i * 3];
     page.pixels = RenderedPage::Pixels::Grey8;
+}
+
+EncodedPage encodePage(const RenderedPage &page, bool cover)
+{
+    if (page.pixels == RenderedPage::Pixels::Rgb24)
+        return encodeJpeg(page, kJpegQuality);
+    EncodedPage encoded = encodeGreyPng(page);
+    if (cover)
+        encoded.coverJpeg = encodeJpeg(page, kJpegQuality).bytes;
+    return encoded;
 }

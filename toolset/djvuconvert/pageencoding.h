@@ -1,5 +1,6 @@
 #pragma once
 
+#include "encodedpage.h"
 #include "pagefit.h"
 #include "renderedpage.h"
 
@@ -7,6 +8,7 @@
 // what the page is made of and how large it is.
 struct PageEncoding {
     RenderedPage::Pixels pixels = RenderedPage::Pixels::Grey8;
+    int greyBits = 4; // for a page that is stored grey
     int width = 0;
     int height = 0;
     int dpi = 0;
@@ -23,3 +25,7 @@ PageEncoding chooseEncoding(int kind, int width, int height, int dpi, const Page
 // the data for every later step.
 bool isGreyOnly(const RenderedPage &page);
 void convertToGrey(RenderedPage &page);
+
+// A grey page as a PNG of a few grey levels, a colour page as a JPEG. With
+// cover, the page also comes as a JPEG file in coverJpeg.
+EncodedPage encodePage(const RenderedPage &page, bool cover = false);

@@ -2,8 +2,8 @@
 
 #include "converterror.h"
 #include "filedamage.h"
-#include "jpegencoder.h"
 #include "pagedecoder.h"
+#include "pageencoding.h"
 #include "placeholderpage.h"
 
 #include <thread>
@@ -11,27 +11,19 @@
 
 namespace {
 
-// calibre compresses every picture once more for the book, so this step
-// should lose little: quality 85 keeps thin strokes clean.
-constexpr int kJpegQuality = 85;
-
 // A placeholder that comes before any readable page: the size of a book page
 // at 150 dpi, or the reader's screen.
 constexpr int kDefaultWidth = 1275;
 constexpr int kDefaultHeight = 1650;
 constexpr int kDefaultDpi = 150;
 
-EncodedPage encode(const RenderedPage &page)
-{
-    return encodeJpeg(page, kJpegQuality);
-}
-
 } // namespace
 
-ParallelPages::ParallelPages(PageDecoder &decoder, int pageCount, int threads, std::string sourcePath)
+ParallelPages::ParallelPages(PageDecoder &decoder, int pageCount, int threads, std::string sourcePath, bool cover)
     : m_decoder(decoder)
     , m_pageCount(pageCount)
     , m_threads(threads)
+    , m_cover(cover)
     , m_sourcePath(std::move(sourcePath))
 {
 }
@@ -65,7 +57,9 @@ void ParallelPages::work()
         int pageIndex = 0;
         while (takePage(&pageIndex)) {
             try {
-                EncodedPage page = encode(m_decoder.render(pageIndex));
+                RenderedPage rendered = m_decoder.render(pageIndex);
+                EncodedPage page = encodePage(rendered, m_cover && pageIndex == 0);
+                page.words = std::move(rendered.words);
                 std::lock_guard lock(m_mutex);
                 m_done.emplace(pageIndex, std::move(page));
                 --m_inFlight;
@@ -152,5 +146,5 @@ EncodedPage ParallelPages::placeholderFor(int pageIndex, const std::string &deco
             size = PageSize { first.width, first.height, first.dpi };
         }
     }
-    return encode(drawPlaceholderPage(pageIndex + 1, size.width, size.height, size.dpi));
+    return encodePage(drawPlaceholderPage(pageIndex + 1, size.width, size.height, size.dpi), m_cover && pageIndex == 0);
 }

@@ -25,7 +25,8 @@ public:
     // could not be read and why, in plain words (filedamage.h).
     using DamageListener = std::function<void(int pageIndex, const std::string &reason)>;
 
-    ParallelPages(PageDecoder &decoder, int pageCount, int threads, std::string sourcePath = {});
+    // With cover, the first page also comes as a JPEG (EncodedPage::coverJpeg).
+    ParallelPages(PageDecoder &decoder, int pageCount, int threads, std::string sourcePath = {}, bool cover = false);
     ~ParallelPages();
 
     void setDamageListener(DamageListener listener) { m_damageListener = std::move(listener); }
@@ -47,6 +48,7 @@ private:
     PageDecoder &m_decoder;
     const int m_pageCount;
     const int m_threads;
+    const bool m_cover;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;

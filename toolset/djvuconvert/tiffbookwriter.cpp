@@ -61,9 +61,9 @@ TIFF *TiffBookWriter::open(const std::filesystem::path &path, const char *mode)
 #endif
 }
 
-// The strip is stored as compressed already; libtiff's own JPEG coder is
-// not involved.
-void TiffBookWriter::store(const Layout &layout, const unsigned char *jpeg, size_t size, int pageIndex)
+// The strip is stored as compressed already; libtiff's own coders are not
+// involved.
+void TiffBookWriter::store(const Layout &layout, const unsigned char *strip, size_t size, int pageIndex)
 {
     TIFFSetField(m_tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
     TIFFSetField(m_tiff, TIFFTAG_PAGENUMBER, uint16_t(pageIndex), uint16_t(m_pageCount));
@@ -75,23 +75,30 @@ void TiffBookWriter::store(const Layout &layout, const unsigned char *jpeg, size
     TIFFSetField(m_tiff, TIFFTAG_XRESOLUTION, float(layout.dpi));
     TIFFSetField(m_tiff, TIFFTAG_YRESOLUTION, float(layout.dpi));
     TIFFSetField(m_tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(layout.colour ? 3 : 1));
-    TIFFSetField(m_tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
-    TIFFSetField(m_tiff, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
-    // Each strip is one whole JPEG stream with its own tables: tiff2pdf
-    // mangles abbreviated streams that share a JPEGTables tag (a second
-    // start-of-image marker), and calibre then drops those pages without
-    // failing.
-    TIFFSetField(m_tiff, TIFFTAG_JPEGTABLESMODE, 0);
-    if (layout.colour) {
-        // YCbCr like any JPEG file, so PDF readers take the colours right.
-        TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
-        TIFFSetField(m_tiff, TIFFTAG_YCBCRSUBSAMPLING, uint16_t(2), uint16_t(2));
-    } else {
+    TIFFSetField(m_tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(layout.bitsPerSample));
+    if (layout.format == EncodedPage::Format::Png) {
+        // The grey levels deflated without a predictor: tiff2pdf -z copies
+        // such a strip into the PDF as its /FlateDecode stream.
+        TIFFSetField(m_tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
         TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    } else {
+        TIFFSetField(m_tiff, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+        // Each strip is one whole JPEG stream with its own tables: tiff2pdf
+        // mangles abbreviated streams that share a JPEGTables tag (a second
+        // start-of-image marker), and calibre then drops those pages without
+        // failing.
+        TIFFSetField(m_tiff, TIFFTAG_JPEGTABLESMODE, 0);
+        if (layout.colour) {
+            // YCbCr like any JPEG file, so PDF readers take the colours right.
+            TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+            TIFFSetField(m_tiff, TIFFTAG_YCBCRSUBSAMPLING, uint16_t(2), uint16_t(2));
+        } else {
+            TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        }
     }
     const tmsize_t length = tmsize_t(size);
     errno = 0;
-    if (TIFFWriteRawStrip(m_tiff, 0, const_cast<unsigned char *>(jpeg), length) != length
+    if (TIFFWriteRawStrip(m_tiff, 0, const_cast<unsigned char *>(strip), length) != length
         || !TIFFWriteDirectory(m_tiff))
         // The system's words ("No space left on device") tell the caller why.
         throw ConvertError("cannot write page " + std::to_string(pageIndex + 1) + " to " + m_temporary.string()
@@ -100,14 +107,15 @@ void TiffBookWriter::store(const Layout &layout, const unsigned char *jpeg, size
 
 void TiffBookWriter::writePage(const EncodedPage &page)
 {
+    const std::vector<unsigned char> &strip = page.format == EncodedPage::Format::Png ? page.strip : page.bytes;
     if (!m_bigTiff) {
         std::error_code error;
         const uint64_t size = std::filesystem::file_size(m_temporary, error);
-        if (!error && size + page.jpeg.size() + kDirectoryRoom > m_classicLimit)
+        if (!error && size + strip.size() + kDirectoryRoom > m_classicLimit)
             switchToBigTiff();
     }
-    const Layout layout { page.width, page.height, page.dpi, page.colour };
-    store(layout, page.jpeg.data(), page.jpeg.size(), int(m_written.size()));
+    const Layout layout { page.width, page.height, page.dpi, page.colour, page.format, page.bitsPerSample };
+    store(layout, strip.data(), strip.size(), int(m_written.size()));
     m_written.push_back(layout);
 }
 

@@ -41,10 +41,12 @@ private:
         int height = 0;
         int dpi = 0;
         bool colour = false;
+        EncodedPage::Format format = EncodedPage::Format::Jpeg;
+        int bitsPerSample = 8;
     };
 
     static TIFF *open(const std::filesystem::path &path, const char *mode);
-    void store(const Layout &layout, const unsigned char *jpeg, size_t size, int pageIndex);
+    void store(const Layout &layout, const unsigned char *strip, size_t size, int pageIndex);
     void switchToBigTiff();
 
     std::filesystem::path m_target;
