@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book/bookimage.h"
+#include "book/bookword.h"
 #include "book/tocentry.h"
 
 #include <QList>
@@ -17,6 +18,7 @@ struct BookContents {
 
     QString title;
     QStringList authors;
+    QString language; // as the book declares it; empty when it does not
 
     // The pictures the book's text shows, in reading order, one entry per
     // place shown (a picture shown twice is listed twice). Pictures a book
@@ -24,6 +26,10 @@ struct BookContents {
     // not pages, nor is the cover on an EPUB's title page (a first document
     // showing the cover picture alone).
     QList<BookImage> pages;
+    // The text each page lays over its picture (an EPUB's words placed on
+    // the page), one list per entry of pages, in reading order (an empty
+    // list for a page without text); empty for MOBI and AZW3 books.
+    QList<QList<BookWord>> pageText;
     // The picture the book names as its cover, when it names one.
     std::optional<BookImage> cover;
 

@@ -82,6 +82,10 @@ EpubPackage readEpubPackage(const ZipArchive &archive)
             const QString title = xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
             if (package.title.isEmpty())
                 package.title = title;
+        } else if (name == u"language" && xml.namespaceUri() == DublinCore) {
+            const QString language = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+            if (package.language.isEmpty())
+                package.language = language;
         } else if (name == u"creator" && xml.namespaceUri() == DublinCore) {
             Creator creator { attribute(xml, u"id"), {}, attribute(xml, u"role") };
             creator.name = xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
@@ -89,6 +93,8 @@ EpubPackage readEpubPackage(const ZipArchive &archive)
         } else if (name == u"meta") {
             if (attribute(xml, u"name") == u"cover")
                 coverId = attribute(xml, u"content");
+            else if (attribute(xml, u"property") == u"rendition:layout")
+                package.fixedLayout = xml.readElementText().trimmed() == u"pre-paginated";
             else if (const QString refines = attribute(xml, u"refines");
                      attribute(xml, u"property") == u"role" && refines.startsWith(u'#'))
                 refinedRoles.insert(refines.mid(1), xml.readElementText().trimmed()); // moves past the element

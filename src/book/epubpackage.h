@@ -21,6 +21,8 @@ struct EpubPackage {
     QString version; // "2.0", "3.0"
     QString title;
     QStringList authors; // creators with the author role or none
+    QString language; // the first dc:language, empty when there is none
+    bool fixedLayout = false; // rendition:layout is pre-paginated: every spine document is a page
     QList<Item> manifest;
     QList<Item> spine;
     QString coverImagePath; // empty when the book names no cover picture

@@ -4,6 +4,7 @@
 #include "book/epubhref.h"
 #include "book/imageprobe.h"
 
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 namespace {
@@ -58,6 +59,21 @@ BookImage picture(const ZipArchive &archive, const QString &document, const QStr
     throw BookFault(QStringLiteral("%1 is not a JPEG, PNG, GIF or BMP image").arg(href.path));
 }
 
+// The box a style attribute places its element at, in pixels; null unless
+// it gives left, top, width and height.
+QRect placedBox(const QString &style)
+{
+    static const QRegularExpression property(
+        QStringLiteral("(?:^|;)\\s*(left|top|width|height)\\s*:\\s*(-?\\d+(?:\\.\\d+)?)px\\s*(?=;|$)"));
+    QHash<QString, int> found;
+    for (const QRegularExpressionMatch &match : property.globalMatch(style))
+        found.insert(match.captured(1), qRound(match.captured(2).toDouble()));
+    if (found.size() < 4)
+        return {};
+    return QRect(found.value(QStringLiteral("left")), found.value(QStringLiteral("top")),
+        found.value(QStringLiteral("width")), found.value(QStringLiteral("height")));
+}
+
 } // namespace
 
 int EpubPages::pageAt(const QString &path, const QString &fragment) const
@@ -80,12 +96,28 @@ EpubPages readEpubPages(const ZipArchive &archive, const EpubPackage &package)
         QXmlStreamReader xml(archive.read(item.path));
         QList<BookImage> shown;
         QList<QPair<QString, int>> ids; // with the pictures shown before them
+        QList<BookWord> words;
+        QStringList styles; // of the open elements, innermost last
+        bool inBody = false;
         bool onlyCover = true;
         while (!xml.atEnd()) {
             xml.readNext();
+            if (xml.isEndElement()) {
+                styles.removeLast();
+                inBody = inBody && xml.name() != u"body";
+                continue;
+            }
+            if (xml.isCharacters() && inBody && !xml.isWhitespace()) {
+                const QString text = xml.text().toString().simplified();
+                if (!text.isEmpty())
+                    words.append({ text, placedBox(styles.isEmpty() ? QString() : styles.last()) });
+                continue;
+            }
             if (!xml.isStartElement())
                 continue;
             const QXmlStreamAttributes attributes = xml.attributes();
+            styles.append(attributes.value(QStringLiteral("style")).toString());
+            inBody = inBody || xml.name() == u"body";
             for (const QString &name : { QStringLiteral("id"), QStringLiteral("name") }) {
                 const QString id = attributes.value(name).toString();
                 if (!id.isEmpty() && (name == u"id" || xml.name() == u"a"))
@@ -109,11 +141,16 @@ EpubPages readEpubPages(const ZipArchive &archive, const EpubPackage &package)
         // authors unless --cover gives one. A PDF of N page pictures becomes
         // that title page and N pages. A first document showing only the
         // cover picture is such a title page, not a page of the book.
-        const bool titlePage = found.pages.isEmpty() && !shown.isEmpty() && onlyCover;
+        // A fixed-layout book has no such page: each document is a page.
+        const bool titlePage = !package.fixedLayout && found.pages.isEmpty() && !shown.isEmpty() && onlyCover;
         for (const auto &[id, before] : std::as_const(ids))
             found.anchors.insert(id, int(found.pages.size()) + (titlePage ? 0 : before));
-        if (!titlePage)
-            found.pages += shown;
+        if (titlePage || shown.isEmpty())
+            continue;
+        found.pages += shown;
+        found.pageText.append(words);
+        for (qsizetype more = 1; more < shown.size(); ++more)
+            found.pageText.append(QList<BookWord>());
     }
     return found;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book/bookimage.h"
+#include "book/bookword.h"
 #include "book/epubpackage.h"
 #include "book/ziparchive.h"
 
@@ -14,6 +15,9 @@
 // contents targets to pages.
 struct EpubPages {
     QList<BookImage> pages;
+    // The words each document places over its first picture, one list per
+    // entry of pages.
+    QList<QList<BookWord>> pageText;
     QHash<QString, int> documentStarts; // path -> pages shown before it
     QHash<QString, int> anchors; // path + "#" + id -> pages shown before it
 
@@ -25,6 +29,7 @@ struct EpubPages {
 
 // Raises BookFault for a spine document that is missing or not well-formed,
 // and for a picture shown that is missing, outside the book, or not a JPEG,
-// PNG, GIF or BMP image. A first document that shows the cover picture and
-// nothing else is a title page: its picture is not a page.
+// PNG, GIF or BMP image. In a book that is not laid out page by page, a
+// first document that shows the cover picture and nothing else is a title
+// page: its picture is not a page.
 EpubPages readEpubPages(const ZipArchive &archive, const EpubPackage &package);

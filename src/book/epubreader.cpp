@@ -23,6 +23,7 @@ BookContents readEpubBook(const QByteArray &file)
     BookContents book;
     book.title = package.title;
     book.authors = package.authors;
+    book.language = package.language;
     if (!package.coverImagePath.isEmpty()) {
         book.cover = probeImage(archive.read(package.coverImagePath), package.coverImagePath);
         if (!book.cover)
@@ -32,6 +33,7 @@ BookContents readEpubBook(const QByteArray &file)
 
     const EpubPages pages = readEpubPages(archive, package);
     book.pages = pages.pages;
+    book.pageText = pages.pageText;
 
     const bool preferNav = package.version.startsWith(u'3');
     QList<EpubTocLink> links;

@@ -6,7 +6,7 @@ QString checkBookPages(const QString &bookPath, BookFormat format, int expectedP
 {
     const BookContents book = readBook(bookPath, format);
     if (!book.readable)
-        return QStringLiteral("calibre wrote a book that cannot be read: ") + book.problem;
+        return QStringLiteral("the book that was made cannot be read: ") + book.problem;
     if (book.pages.size() != expectedPages)
         return QStringLiteral("the book lost pages (it has %1 of %2)").arg(book.pages.size()).arg(expectedPages);
     return {};

@@ -17,6 +17,8 @@ BookInfo readBookInfo(const QString &path)
             info.title = line.section(u'\t', 1).trimmed();
         else if (kind == QLatin1String("author"))
             info.author = line.section(u'\t', 1).trimmed();
+        else if (kind == QLatin1String("language"))
+            info.language = line.section(u'\t', 1).trimmed();
         else if (kind == QLatin1String("entry"))
             ++info.outlineEntries;
     }

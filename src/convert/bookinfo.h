@@ -8,6 +8,7 @@
 struct BookInfo {
     QString title;
     QString author;
+    QString language; // a BCP 47 tag; empty when the file names none
     int outlineEntries = 0;
 };
 

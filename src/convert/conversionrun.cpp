@@ -241,8 +241,15 @@ QString ConversionRun::runTools(ErrorTrap &trap, const Item &item)
     const QString tools = m_runFolder->path() + separatorText();
 
     ToolListener images(ToolListener::Tool::ImageConverter, progress, item.source);
-    QStringList imageArguments { item.source, QStringLiteral("/silent"), QStringLiteral("/convert=") + item.tiff,
-        QStringLiteral("/info=") + item.info, QStringLiteral("/cover=") + item.cover };
+    // The image converter writes an EPUB itself, text layer and contents
+    // included; the other formats go on through the PDF to calibre.
+    const bool epub = m_options.format == BookFormat::Epub;
+    QStringList imageArguments { item.source, QStringLiteral("/silent") };
+    if (epub)
+        imageArguments << QStringLiteral("/epub=") + item.book;
+    else
+        imageArguments << QStringLiteral("/convert=") + item.tiff << QStringLiteral("/info=") + item.info
+                       << QStringLiteral("/cover=") + item.cover;
     if (!m_options.screen.isEmpty())
         imageArguments << QStringLiteral("/fit=%1x%2").arg(m_options.screen.width()).arg(m_options.screen.height());
     if (m_options.trimMargins)
@@ -252,6 +259,8 @@ QString ConversionRun::runTools(ErrorTrap &trap, const Item &item)
     waitForImageConverter(trap);
     if (m_cancelled)
         return {};
+    if (epub)
+        return checkBook(item, images.pageCount());
     if (!trap.test(210, [&] { return isToolOutput(item.tiff); }))
         return QStringLiteral("the pages could not be read: no page images were written");
 
@@ -280,6 +289,8 @@ QString ConversionRun::runTools(ErrorTrap &trap, const Item &item)
         bookArguments << QStringLiteral("--cover") << item.cover;
     if (!info.author.isEmpty())
         bookArguments << QStringLiteral("--authors") << info.author;
+    if (!info.language.isEmpty())
+        bookArguments << QStringLiteral("--language") << info.language;
     ToolListener bookMaker(ToolListener::Tool::BookMaker, progress);
     if (!runTool(trap, 230, toolPath(m_runFolder->path(), QStringLiteral("calibre/ebook-convert.exe")), bookArguments,
             bookMaker, &reason))
@@ -290,9 +301,16 @@ QString ConversionRun::runTools(ErrorTrap &trap, const Item &item)
     });
     if (!isToolOutput(item.book))
         return QStringLiteral("calibre could not make the book: it wrote no file");
-    if (images.pageCount() <= 0)
+    return checkBook(item, images.pageCount());
+}
+
+QString ConversionRun::checkBook(const Item &item, int pageCount) const
+{
+    if (!isToolOutput(item.book))
+        return QStringLiteral("the book could not be made: no file was written");
+    if (pageCount <= 0)
         return QStringLiteral("the pages could not be read: the page count is unknown");
-    return m_bookCheck(item.book, m_options.format, images.pageCount());
+    return m_bookCheck(item.book, m_options.format, pageCount);
 }
 
 // calibre builds the book's table of contents from the PDF's outline, which

@@ -68,6 +68,7 @@ private:
     bool readItem(ErrorTrap &trap, int position, Item &item);
     QString runTools(ErrorTrap &trap, const Item &item);
     QString addOutline(ErrorTrap &trap, const Item &item, QString *pdfForBook);
+    QString checkBook(const Item &item, int pageCount) const;
     bool hasTool(int resourceId) const;
     bool runTool(ErrorTrap &trap, int line, const QString &program, const QStringList &arguments,
         ToolListener &listener, QString *reason);

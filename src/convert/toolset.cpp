@@ -18,7 +18,10 @@ const std::vector<ToolFile> &toolSet()
 #ifdef Q_OS_WIN
         { JpegLibrary, QStringLiteral("jpeg62.dll"), QStringLiteral("JPEG library for tiff2pdf.exe"), false },
         { TiffLibrary, QStringLiteral("libtiff3.dll"), QStringLiteral("TIFF library for tiff2pdf.exe"), false },
-        { ZlibLibrary, QStringLiteral("zlib1.dll"), QStringLiteral("zlib for tiff2pdf.exe"), false },
+        { ZlibLibrary, QStringLiteral("zlib1.dll"), QStringLiteral("zlib for tiff2pdf.exe and zip.dll"), false },
+        { QtCoreLibrary, QStringLiteral("Qt6Core.dll"), QStringLiteral("Qt Core for DjVuConvert.exe's EPUB writer"),
+            false },
+        { ZipLibrary, QStringLiteral("zip.dll"), QStringLiteral("libzip for DjVuConvert.exe's EPUB writer"), false },
 #endif
     };
     return table;

@@ -8,7 +8,7 @@
 
 // One file of the tool set the executable carries.
 struct ToolFile {
-    int resourceId; // 101 to 108
+    int resourceId; // 101 to 110
     QString relativePath; // under the work folder, "/"-separated: "Plugins/DjVu.dll"
     QString role;
     bool executable; // gets its executable bit when deployed on POSIX
@@ -25,6 +25,10 @@ constexpr int TiffLibrary = 106;
 constexpr int ZlibLibrary = 107;
 // Gives the PDF the document's outline, so the book gets a table of contents.
 constexpr int PdfOutline = 108;
+// Only on Windows, where DjVuConvert.exe loads the libraries its EPUB writer
+// links from its own folder.
+constexpr int QtCoreLibrary = 109;
+constexpr int ZipLibrary = 110;
 } // namespace ToolResource
 
 // The tool set of this platform, in deployment order. Deployment and clean-up

@@ -29,3 +29,16 @@ quarvel_test_settings(unit/test_pageencoding
     ${djvuconvert_dir}/pngencoder.cpp ${djvuconvert_dir}/jpegencoder.cpp
   INCLUDES ${djvuconvert_dir}
   LINKS JPEG::JPEG PNG::PNG ZLIB::ZLIB)
+
+# The language rules are built into their test from the converter's sources.
+quarvel_test_settings(unit/test_languageguess
+  SOURCES ${CMAKE_SOURCE_DIR}/toolset/djvuconvert/languageguess.cpp
+  INCLUDES ${CMAKE_SOURCE_DIR}/toolset/djvuconvert)
+
+# The EPUB test starts the converter from the tool set folder, reads the book
+# back and has epubcheck judge it.
+quarvel_test_settings(unit/test_epubbook
+  LINKS TIFF::TIFF Qt6::Gui
+  DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
+  DEPENDS djvuconvert djvuplugin
+  PROPERTIES TIMEOUT 600)

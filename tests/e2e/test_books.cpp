@@ -74,7 +74,9 @@ private Q_SLOTS:
     void everyFormatCarriesPagesTitleAndContents_data();
     void everyFormatCarriesPagesTitleAndContents();
     void pageIdTargetsResolve();
-    void twoEntriesMakeNoContents();
+    void shortOutlines_data();
+    void shortOutlines();
+    void pagesFitTheChosenScreen_data();
     void pagesFitTheChosenScreen();
     void kindleBooksOpenOnPageOneAndEndOnTheLast_data();
     void kindleBooksOpenOnPageOneAndEndOnTheLast();
@@ -187,30 +189,57 @@ void BooksTest::pageIdTargetsResolve()
     QCOMPARE(book.title, QStringLiteral("ids"));
 }
 
-// calibre makes a table of contents from an outline of three entries or
-// more; the program leaves a shorter outline out, as calibre would.
-void BooksTest::twoEntriesMakeNoContents()
+void BooksTest::shortOutlines_data()
 {
-    const QString document
-        = makeMultiPageDjVu(m_root.filePath(QStringLiteral("sources")), pagesOf(PageKind::Bitonal, 3), QStringLiteral("short"));
+    QTest::addColumn<BookFormat>("format");
+    QTest::addColumn<QStringList>("titles");
+    // calibre makes a table of contents from an outline of three entries or
+    // more; the program leaves a shorter outline out, as calibre would.
+    QTest::newRow("mobi") << BookFormat::Mobi << QStringList {};
+    // The EPUB is the program's own: every outline is its contents.
+    QTest::newRow("epub") << BookFormat::Epub << QStringList { "A", "B" };
+}
+
+void BooksTest::shortOutlines()
+{
+    QFETCH(BookFormat, format);
+    QFETCH(QStringList, titles);
+    const QString document = makeMultiPageDjVu(m_root.filePath(QStringLiteral("sources")), pagesOf(PageKind::Bitonal, 3),
+        QStringLiteral("short-%1").arg(QTest::currentDataTag()));
     QVERIFY(!document.isEmpty());
     QVERIFY(describeDjVu(document, QStringLiteral("(bookmarks (\"A\" \"#1\") (\"B\" \"#3\"))"), {}));
 
-    const BookContents book = convert(document, { BookFormat::Epub, {}, false });
+    const BookContents book = convert(document, { format, {}, false });
 
     QVERIFY2(book.readable, qPrintable(book.problem));
     QCOMPARE(book.pages.size(), 3);
-    const QStringList titles = tocTitles(book);
-    QVERIFY2(!titles.contains(QStringLiteral("A")) && !titles.contains(QStringLiteral("B")), qPrintable(titles.join(u'|')));
+    const QStringList found = tocTitles(book);
+    QCOMPARE(found.contains(QStringLiteral("A")) || found.contains(QStringLiteral("B")), !titles.isEmpty());
+    if (!titles.isEmpty()) {
+        QCOMPARE(found, titles);
+        QCOMPARE(book.toc.at(1).pageIndex, 2);
+    }
+}
+
+void BooksTest::pagesFitTheChosenScreen_data()
+{
+    QTest::addColumn<BookFormat>("format");
+    QTest::addColumn<bool>("exact");
+    QTest::newRow("azw3") << BookFormat::Azw3 << false;
+    // The EPUB holds the pictures as they were rendered for the screen.
+    QTest::newRow("epub") << BookFormat::Epub << true;
 }
 
 void BooksTest::pagesFitTheChosenScreen()
 {
+    QFETCH(BookFormat, format);
+    QFETCH(bool, exact);
     const QString document = makeMultiPageDjVu(m_root.filePath(QStringLiteral("sources")),
-        { { PageKind::Bitonal, 2000, 2800, 400 }, { PageKind::Bitonal, 2800, 2000, 400 } }, QStringLiteral("large"));
+        { { PageKind::Bitonal, 2000, 2800, 400 }, { PageKind::Bitonal, 2800, 2000, 400 } },
+        QStringLiteral("large-%1").arg(QTest::currentDataTag()));
     QVERIFY(!document.isEmpty());
 
-    const BookContents book = convert(document, { BookFormat::Azw3, QSize(1072, 1448), false });
+    const BookContents book = convert(document, { format, QSize(1072, 1448), false });
 
     QVERIFY2(book.readable, qPrintable(book.problem));
     QCOMPARE(book.pages.size(), 2);
@@ -219,6 +248,10 @@ void BooksTest::pagesFitTheChosenScreen()
             qPrintable(QStringLiteral("%1x%2").arg(page.size.width()).arg(page.size.height())));
     // The landscape page stays whole and upright.
     QVERIFY(book.pages.last().size.width() > book.pages.last().size.height());
+    if (exact) {
+        QCOMPARE(book.pages.first().size, QSize(1034, 1448));
+        QCOMPARE(book.pages.last().size, QSize(1072, 765));
+    }
 }
 
 void BooksTest::kindleBooksOpenOnPageOneAndEndOnTheLast_data()

@@ -6,7 +6,8 @@
 // one that contains SLOW (SLOWER) makes the image converter take a while (long).
 // The e-book converter can act out calibre's troubles: NOCALIBRE (the launcher
 // finds no calibre), DISKFULL and TRACEBACK (a Python traceback, exit 1).
-// Every start is logged, one line of tab-separated arguments, to the file
+// An input that contains LANGUAGE=<tag> gets that language into the image
+// converter's info file. Every start is logged, one line of tab-separated arguments, to the file
 // named by CONV_FAKE_LOG.
 
 #include <chrono>
@@ -102,15 +103,26 @@ int main(int argc, char *argv[])
     const std::string convertPrefix = "/convert=";
     if (tool == "DjVuConvert.exe" && arguments.size() >= 3 && arguments[1] == "/silent"
         && arguments[2].rfind(convertPrefix, 0) == 0) {
-        // The info and cover files come out empty: the fake knows no outline.
+        // The info and cover files come out empty but for a language asked
+        // for: the fake knows no outline.
+        std::string contents;
+        readAll(arguments[0], contents);
+        const std::size_t language = contents.find("LANGUAGE=");
         for (std::size_t i = 3; i < arguments.size(); ++i) {
             for (const std::string prefix : { "/info=", "/cover=" }) {
-                if (arguments[i].rfind(prefix, 0) == 0)
-                    std::ofstream(arguments[i].substr(prefix.size()));
+                if (arguments[i].rfind(prefix, 0) != 0)
+                    continue;
+                std::ofstream file(arguments[i].substr(prefix.size()));
+                if (prefix == "/info=" && language != std::string::npos)
+                    file << "language\t" << contents.substr(language + 9, contents.find_first_of(" \n", language) - language - 9) << '\n';
             }
         }
         return convert(tool, arguments[0], arguments[2].substr(convertPrefix.size()), "TIFF");
     }
+    const std::string epubPrefix = "/epub=";
+    if (tool == "DjVuConvert.exe" && arguments.size() >= 3 && arguments[1] == "/silent"
+        && arguments[2].rfind(epubPrefix, 0) == 0)
+        return convert(tool, arguments[0], arguments[2].substr(epubPrefix.size()), "EPUB");
     if (tool == "tiff2pdf.exe" && arguments.size() == 4 && arguments[0] == "-z" && arguments[2] == "-o")
         return convert(tool, arguments[1], arguments[3], "PDF");
     if (tool == "ebook-convert.exe" && arguments.size() >= 2)

@@ -117,6 +117,13 @@ namespace {
         return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
     }
 
+    // djvused reads C-like quoted strings.
+    QString quoted(QString text)
+    {
+        return QLatin1Char('"') + text.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""))
+            + QLatin1Char('"');
+    }
+
     // PBM (P4): one bit a pixel, 1 is black, rows padded to whole bytes.
     QByteArray toPbm(const Canvas &canvas)
     {
@@ -225,11 +232,6 @@ bool describeDjVu(const QString &djvuPath, const QString &outline, const QList<Q
     const QMap<int, QString> &pageTitles)
 {
     QTemporaryDir work;
-    // djvused reads C-like quoted strings.
-    const auto quoted = [](QString text) {
-        return QLatin1Char('"') + text.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""))
-            + QLatin1Char('"');
-    };
     QByteArray script;
     if (!outline.isEmpty()) {
         const QString file = work.path() + QStringLiteral("/outline.txt");
@@ -248,6 +250,41 @@ bool describeDjVu(const QString &djvuPath, const QString &outline, const QList<Q
     }
     for (auto title = pageTitles.cbegin(); title != pageTitles.cend(); ++title)
         script += "select " + QByteArray::number(title.key()) + "\nset-page-title " + quoted(title.value()).toUtf8() + '\n';
+    const QString scriptFile = work.path() + QStringLiteral("/script.dsed");
+    return writeFile(scriptFile, script)
+        && runTool(QStringLiteral("djvused"), { QStringLiteral("-s"), QStringLiteral("-f"), scriptFile, djvuPath });
+}
+
+bool addTextLayer(const QString &djvuPath, const QList<FixtureText> &pages)
+{
+    QTemporaryDir work;
+    // DjVu's zones: (kind xmin ymin xmax ymax ...), rows counted from the bottom.
+    const auto zone = [](const char *kind, const QRect &box, int pageHeight) {
+        return QStringLiteral("(%1 %2 %3 %4 %5")
+            .arg(QLatin1String(kind))
+            .arg(box.left())
+            .arg(pageHeight - box.top() - box.height())
+            .arg(box.left() + box.width())
+            .arg(pageHeight - box.top());
+    };
+    QByteArray script;
+    for (const FixtureText &page : pages) {
+        QString layer = zone("page", QRect(QPoint(0, 0), page.pageSize), page.pageSize.height());
+        for (const QList<FixtureWord> &line : page.lines) {
+            QRect lineBox;
+            for (const FixtureWord &word : line)
+                lineBox = lineBox.united(word.box);
+            layer += u'\n' + zone("line", lineBox, page.pageSize.height());
+            for (const FixtureWord &word : line)
+                layer += u' ' + zone("word", word.box, page.pageSize.height()) + u' ' + quoted(word.text) + u')';
+            layer += u')';
+        }
+        layer += u')';
+        const QString file = work.path() + QStringLiteral("/text%1.txt").arg(page.page);
+        if (!writeFile(file, layer.toUtf8()))
+            return false;
+        script += "select " + QByteArray::number(page.page) + "\nset-txt " + QFile::encodeName(file) + '\n';
+    }
     const QString scriptFile = work.path() + QStringLiteral("/script.dsed");
     return writeFile(scriptFile, script)
         && runTool(QStringLiteral("djvused"), { QStringLiteral("-s"), QStringLiteral("-f"), scriptFile, djvuPath });

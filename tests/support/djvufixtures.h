@@ -3,6 +3,8 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 // DjVu documents built at test time from pictures drawn here, through
@@ -48,6 +50,24 @@ QString makeSharedDictionaryDjVu(const QString &dir, int pages, int pagesPerDict
 // 1). False when djvused fails.
 bool describeDjVu(const QString &djvuPath, const QString &outline, const QList<QPair<QString, QString>> &metadata,
     const QMap<int, QString> &pageTitles = {});
+
+// One word of a page's text layer, its box in page pixels from the top left.
+struct FixtureWord {
+    QString text;
+    QRect box;
+};
+
+// The text layer of one page: lines of words in reading order.
+struct FixtureText {
+    int page = 1; // from 1
+    QSize pageSize; // the page's size in pixels, for DjVu's bottom-up rows
+    QList<QList<FixtureWord>> lines;
+};
+
+// Gives pages of a bundled document a hidden text layer through djvused
+// (page, line and word zones, each line's box spanning its words). False
+// when djvused fails.
+bool addTextLayer(const QString &djvuPath, const QList<FixtureText> &pages);
 
 // Pages of one kind and one size, for building page lists quickly.
 QList<FixturePage> pagesOf(PageKind kind, int count, int width = 600, int height = 800, int dpi = 300);

@@ -175,6 +175,29 @@ void TestConversionRun::toolsGetTheirCommandLines()
     QCOMPARE(log.at(2),
         QStringList({ "ebook-convert.exe", run + "/1.pdf", run + "/1.mobi", "--title", base }).join(u'\t'));
     QVERIFY(QFileInfo::exists(m_out->path() + u'/' + base + QStringLiteral(".mobi")));
+
+    // The language the image converter found goes to calibre.
+    QVERIFY(writeFile(src, DjVu + "LANGUAGE=ru pages"));
+    m_run->run();
+    QCOMPARE(logLines().size(), 6);
+    QVERIFY(logLines().at(5).startsWith(QStringLiteral("ebook-convert.exe\t")));
+    QVERIFY(logLines().at(5).endsWith(QStringList({ "--title", base, "--language", "ru" }).join(u'\t')));
+
+    // An EPUB is written by the image converter alone, straight into the
+    // run folder, and checked as an EPUB.
+    m_host->options.format = BookFormat::Epub;
+    QList<BookFormat> checked;
+    m_run = std::make_unique<ConversionRun>(*m_host, m_tools, [&](const QString &, BookFormat format, int) {
+        checked << format;
+        return QString();
+    });
+    m_run->run();
+    const QStringList epubLog = logLines().mid(6);
+    QCOMPARE(epubLog.size(), 1);
+    const QString epubRun = QFileInfo(epubLog.at(0).section(u'\t', 3).mid(QStringLiteral("/epub=").size())).path();
+    QCOMPARE(epubLog.at(0), QStringList({ "DjVuConvert.exe", src, "/silent", "/epub=" + epubRun + "/1.epub" }).join(u'\t'));
+    QCOMPARE(checked, QList<BookFormat>({ BookFormat::Epub }));
+    QCOMPARE(readFile(m_out->path() + u'/' + base + QStringLiteral(".epub")), "EPUB\n" + DjVu + "LANGUAGE=ru pages");
 }
 
 void TestConversionRun::failedItemsAreNamedAndKeepOldResults()

@@ -350,36 +350,39 @@ void TestDjVuConvert::writesTheBookInfo_data()
         << QStringLiteral("(bookmarks (\"Часть первая\" \"#1\" (\"Глава 1\" \"#2\" (\"第一节\" \"#3\"))"
                           " (\"Глава 2\" \"#4\")) (\"附录\" \"#4\"))")
         << Metadata {} << PageTitles {}
-        << QStringLiteral("entry\t1\t1\tЧасть первая\nentry\t2\t2\tГлава 1\nentry\t3\t3\t第一节\n"
+        << QStringLiteral("language\tund\nentry\t1\t1\tЧасть первая\nentry\t2\t2\tГлава 1\nentry\t3\t3\t第一节\n"
                           "entry\t2\t4\tГлава 2\nentry\t1\t4\t附录\n");
     QTest::newRow("page ids and page titles as targets")
         << QStringLiteral("(bookmarks (\"By id\" \"#page0003.djvu\") (\"By title\" \"#Preface\")"
                           " (\"By number\" \"#4\"))")
         << Metadata {} << PageTitles { { 2, QStringLiteral("Preface") } }
-        << QStringLiteral("entry\t1\t3\tBy id\nentry\t1\t2\tBy title\nentry\t1\t4\tBy number\n");
+        << QStringLiteral("language\tund\nentry\t1\t3\tBy id\nentry\t1\t2\tBy title\nentry\t1\t4\tBy number\n");
     QTest::newRow("entries leading nowhere dropped, their children move up")
         << QStringLiteral("(bookmarks (\"Start\" \"#1\") (\"Lost\" \"#page0099.djvu\" (\"Kept child\" \"#2\""
                           " (\"Grandchild\" \"#3\"))) (\"Past the end\" \"#9\") (\"Web\" \"http://example.org/\")"
                           " (\"No target\" \"\" (\"Lost too\" \"#0\" (\"Deep\" \"#2\"))) (\"End\" \"#4\"))")
         << Metadata {} << PageTitles {}
-        << QStringLiteral("entry\t1\t1\tStart\nentry\t1\t2\tKept child\nentry\t2\t3\tGrandchild\n"
+        << QStringLiteral("language\tund\nentry\t1\t1\tStart\nentry\t1\t2\tKept child\nentry\t2\t3\tGrandchild\n"
                           "entry\t1\t2\tDeep\nentry\t1\t4\tEnd\n");
     QTest::newRow("tabs and line breaks become spaces, empty titles dropped")
         << QStringLiteral("(bookmarks (\"A\\tB\\nC\\r\" \"#1\") (\"\" \"#2\" (\"Under an empty one\" \"#3\"))"
                           " (\"  \" \"#4\"))")
         << Metadata {} << PageTitles {}
-        << QStringLiteral("entry\t1\t1\tA B C \nentry\t1\t3\tUnder an empty one\n");
+        << QStringLiteral("language\tund\nentry\t1\t1\tA B C \nentry\t1\t3\tUnder an empty one\n");
     QTest::newRow("title and author")
         << QString() << Metadata { { "title", "Война и мир" }, { "author", "Лев Толстой" }, { "year", "1869" } }
-        << PageTitles {} << QStringLiteral("title\tВойна и мир\nauthor\tЛев Толстой\n");
+        << PageTitles {} << QStringLiteral("title\tВойна и мир\nauthor\tЛев Толстой\nlanguage\tund\n");
     QTest::newRow("metadata and outline")
         << QStringLiteral("(bookmarks (\"前言\" \"#1\"))") << Metadata { { "author", "A\tB" } }
-        << PageTitles {} << QStringLiteral("author\tA B\nentry\t1\t1\t前言\n");
-    QTest::newRow("neither outline nor metadata") << QString() << Metadata {} << PageTitles {} << QString();
+        << PageTitles {} << QStringLiteral("author\tA B\nlanguage\tund\nentry\t1\t1\t前言\n");
+    QTest::newRow("language named in the metadata")
+        << QString() << Metadata { { "language", "Russian" } } << PageTitles {} << QStringLiteral("language\tru\n");
+    QTest::newRow("neither outline nor metadata")
+        << QString() << Metadata {} << PageTitles {} << QStringLiteral("language\tund\n");
 }
 
-// /info=PATH: the document's title, author and outline for the book's table
-// of contents, in the file format that infofile.h describes.
+// /info=PATH: the document's title, author, language and outline for the
+// book's table of contents, in the file format that infofile.h describes.
 void TestDjVuConvert::writesTheBookInfo()
 {
     QFETCH(QString, outline);
@@ -415,6 +418,8 @@ void TestDjVuConvert::rejectsBadCommandLines_data()
     QTest::newRow("empty target") << QStringList { "SOURCE", "/convert=" };
     QTest::newRow("empty info path") << QStringList { "SOURCE", "/convert=TARGET", "/info=" };
     QTest::newRow("unknown option") << QStringList { "SOURCE", "/convert=TARGET", "/outline=INFO" };
+    QTest::newRow("empty book") << QStringList { "SOURCE", "/epub=" };
+    QTest::newRow("TIFF and book") << QStringList { "SOURCE", "/convert=TARGET", "/epub=TARGET.epub" };
 }
 
 // Exit code 2 with the usage line, and nothing written.

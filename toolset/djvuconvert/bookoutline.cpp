@@ -58,6 +58,24 @@ bool isBlank(const std::string &text)
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
+// A date as books give it (BibTeX's year, or a date), when it has one of the
+// forms an EPUB takes; anything else is no date.
+std::string publicationDate(const char *raw)
+{
+    const std::string text = raw ? raw : "";
+    const auto digits = [&](size_t from, size_t count) {
+        return text.find_first_not_of("0123456789", from) >= from + count;
+    };
+    const bool year = text.size() >= 4 && digits(0, 4);
+    const bool month = text.size() >= 7 && text[4] == '-' && digits(5, 2);
+    const bool day = text.size() == 10 && text[7] == '-' && digits(8, 2);
+    if (text.size() == 4 && year)
+        return text;
+    if (text.size() == 7 && year && month)
+        return text;
+    return year && month && day ? text : std::string();
+}
+
 } // namespace
 
 BookOutline BookOutline::read(const PluginLibrary &plugin, DjvuPluginDocument *document, int pageCount)
@@ -74,6 +92,12 @@ BookOutline BookOutline::read(const PluginLibrary &plugin, DjvuPluginDocument *d
         outline.title.clear();
     if (isBlank(outline.author))
         outline.author.clear();
+    outline.language = cleanText(plugin.bookMetadata(info.get(), "language"));
+    if (isBlank(outline.language))
+        outline.language = cleanText(plugin.bookMetadata(info.get(), "lang"));
+    outline.date = publicationDate(plugin.bookMetadata(info.get(), "year"));
+    if (outline.date.empty())
+        outline.date = publicationDate(plugin.bookMetadata(info.get(), "date"));
 
     // The levels of the entries above the current one, as the document has
     // them, and whether each was kept: an entry's level in the file counts

@@ -16,6 +16,8 @@ struct BookOutline {
 
     std::string title; // empty when the document has none
     std::string author;
+    std::string language; // as the metadata says it, not yet a tag
+    std::string date; // "YYYY", "YYYY-MM" or "YYYY-MM-DD" from the metadata, else empty
     std::vector<Entry> entries; // in document order
 
     // Reads the open document's metadata and outline through the plug-in.

@@ -3,6 +3,7 @@
 #include "djvuplugin.h"
 
 #include "boxscaler.h"
+#include "textlayer.h"
 
 #include <libdjvu/ddjvuapi.h>
 #include <libdjvu/miniexp.h>
@@ -43,6 +44,7 @@ struct DjvuPluginPage {
     DjvuPluginDocument *owner = nullptr;
     ddjvu_page_t *page = nullptr;
     DjvuPageInfo info {};
+    int index = 0;
 };
 
 namespace {
@@ -430,7 +432,7 @@ DjvuPluginPage *djvuOpenPage(
     info->height = ddjvu_page_get_height(page);
     info->dpi = ddjvu_page_get_resolution(page);
     info->kind = ddjvu_page_get_type(page) == DDJVU_PAGETYPE_BITONAL ? DJVU_PAGE_BITONAL : DJVU_PAGE_PICTURE;
-    return new DjvuPluginPage { document, page, *info };
+    return new DjvuPluginPage { document, page, *info, pageIndex };
 }
 
 int djvuRenderPage(DjvuPluginPage *page, int pixels, const DjvuRect *area, int width, int height,
@@ -493,6 +495,37 @@ const DjvuOutlineEntry *djvuOutlineEntry(const DjvuBookInfo *info, int index)
 void djvuFreeBookInfo(DjvuBookInfo *info)
 {
     delete info;
+}
+
+DjvuPageText *djvuReadPageText(DjvuPluginPage *page, char *error, size_t errorSize)
+{
+    DjvuPluginDocument *document = page->owner;
+    const miniexp_t layer = fetchExpression(
+        document, [&] { return ddjvu_document_get_pagetext(document->document, page->index, "word"); });
+    try {
+        auto text = std::make_unique<DjvuPageText>(collectPageWords(layer, page->info.height));
+        ddjvu_miniexp_release(document->document, layer);
+        return text.release();
+    } catch (const std::exception &exception) {
+        ddjvu_miniexp_release(document->document, layer);
+        setError(error, errorSize, std::string("cannot read the page's text: ") + exception.what());
+        return nullptr;
+    }
+}
+
+int djvuPageTextSize(const DjvuPageText *text)
+{
+    return int(text->words.size());
+}
+
+const DjvuTextWord *djvuPageTextWord(const DjvuPageText *text, int index)
+{
+    return index >= 0 && index < int(text->words.size()) ? &text->words[size_t(index)] : nullptr;
+}
+
+void djvuFreePageText(DjvuPageText *text)
+{
+    delete text;
 }
 
 } // extern "C"

@@ -21,7 +21,7 @@
 extern "C" {
 #endif
 
-#define DJVU_PLUGIN_VERSION 3
+#define DJVU_PLUGIN_VERSION 4
 
 typedef struct DjvuPluginDocument DjvuPluginDocument;
 typedef struct DjvuPluginPage DjvuPluginPage;
@@ -86,6 +86,22 @@ DJVU_PLUGIN_EXPORT const char *djvuBookMetadata(const DjvuBookInfo *info, const 
 DJVU_PLUGIN_EXPORT int djvuOutlineSize(const DjvuBookInfo *info);
 DJVU_PLUGIN_EXPORT const DjvuOutlineEntry *djvuOutlineEntry(const DjvuBookInfo *info, int index);
 DJVU_PLUGIN_EXPORT void djvuFreeBookInfo(DjvuBookInfo *info);
+
+/* The page's hidden text (its text layer), word by word in reading order. */
+typedef struct DjvuPageText DjvuPageText;
+
+typedef struct DjvuTextWord {
+    DjvuRect box; /* the word, in page pixels from the top left */
+    DjvuRect line; /* the line it stands in; the word's own box when the layer has no lines */
+    const char *text; /* UTF-8 as the document has it, never empty */
+} DjvuTextWord;
+
+/* Reads the text layer of an open page; a page without one gives no words.
+   NULL only when the plug-in itself fails. */
+DJVU_PLUGIN_EXPORT DjvuPageText *djvuReadPageText(DjvuPluginPage *page, char *error, size_t errorSize);
+DJVU_PLUGIN_EXPORT int djvuPageTextSize(const DjvuPageText *text);
+DJVU_PLUGIN_EXPORT const DjvuTextWord *djvuPageTextWord(const DjvuPageText *text, int index);
+DJVU_PLUGIN_EXPORT void djvuFreePageText(DjvuPageText *text);
 
 #ifdef __cplusplus
 }

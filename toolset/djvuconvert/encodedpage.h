@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pagewords.h"
+
 #include <vector>
 
 // One page, compressed and ready to be stored: a colour page as a baseline
@@ -24,4 +26,5 @@ struct EncodedPage {
     // Asked for the first page only: the page as a JPEG file, for the
     // e-book converter's cover, which has to be a JPEG whatever the page is.
     std::vector<unsigned char> coverJpeg;
+    std::vector<PageWord> words; // the text layer over the picture, in reading order
 };

@@ -14,13 +14,14 @@
 
 namespace {
 
-std::string formatInfo(const BookOutline &outline)
+std::string formatInfo(const BookOutline &outline, const std::string &language)
 {
     std::string text;
     if (!outline.title.empty())
         text += "title\t" + outline.title + '\n';
     if (!outline.author.empty())
         text += "author\t" + outline.author + '\n';
+    text += "language\t" + language + '\n';
     for (const BookOutline::Entry &entry : outline.entries)
         text += "entry\t" + std::to_string(entry.level) + '\t' + std::to_string(entry.page) + '\t' + entry.title + '\n';
     return text;
@@ -41,12 +42,12 @@ bool writeWhole(const std::filesystem::path &path, const std::string &text)
 
 } // namespace
 
-void writeInfoFile(const std::filesystem::path &path, const BookOutline &outline)
+void writeInfoFile(const std::filesystem::path &path, const BookOutline &outline, const std::string &language)
 {
     std::filesystem::path temporary = path;
     temporary += ".part" + std::to_string(getpid());
     std::error_code error;
-    if (!writeWhole(temporary, formatInfo(outline))) {
+    if (!writeWhole(temporary, formatInfo(outline, language))) {
         std::filesystem::remove(temporary, error);
         throw ConvertError("cannot write the info file " + path.string());
     }

@@ -1,21 +1,26 @@
-// DjVuConvert: writes every page of a DjVu document into one multi-page TIFF.
-// Command line: DjVuConvert.exe SOURCE /silent /convert=TARGET.tif
+// DjVuConvert: writes every page of a DjVu document into one multi-page TIFF,
+// or straight into a fixed-layout EPUB book.
+// Command line: DjVuConvert.exe SOURCE /silent (/convert=TARGET.tif | /epub=BOOK.epub)
 //   [/fit=WIDTHxHEIGHT] (fit every page within that screen, e.g. /fit=1072x1448)
 //   [/trim] (crop every page to its content with a small even margin first)
 //   [/info=INFO.txt] (also write the document's title, author and outline
 //   there, one TAB-separated record a line; the format is in infofile.h)
 //   [/cover=COVER.jpg] (also write the first page as a picture of its own)
+// The EPUB carries the document's title (else the source's file name),
+// author, language, outline and text layer itself.
 // Options come after the source, in any order; /silent is accepted and
 // changes nothing.
-// Exit code 0 when the TIFF (and the info and cover files) are complete;
-// otherwise 1 (2 for a bad command line) with one line on stderr and no TIFF,
-// info or cover file left behind. Standard output carries one line for each page written,
+// Exit code 0 when the TIFF or EPUB (and the info and cover files) are
+// complete; otherwise 1 (2 for a bad command line) with one line on stderr
+// and no TIFF, EPUB, info or cover file left behind. Standard output carries one line for each page written,
 // "page N of M", and nothing else.
 
 #include "bookoutline.h"
 #include "converterror.h"
 #include "coverimage.h"
+#include "epubbookwriter.h"
 #include "infofile.h"
+#include "languageguess.h"
 #include "pagedecoder.h"
 #include "pagefit.h"
 #include "parallelpages.h"
@@ -34,7 +39,8 @@ namespace {
 
 struct CommandLine {
     std::string source;
-    std::string target;
+    std::string target; // the TIFF
+    std::string epub; // or the EPUB
     std::string info; // empty: no info file
     std::string cover; // empty: no cover picture
     PageFit fit;
@@ -48,6 +54,7 @@ bool parseCommandLine(int argc, char **argv, CommandLine *commandLine)
         return false;
     commandLine->source = argv[1];
     const std::string convert = "/convert=";
+    const std::string epub = "/epub=";
     const std::string fit = "/fit=";
     const std::string info = "/info=";
     const std::string cover = "/cover=";
@@ -55,6 +62,8 @@ bool parseCommandLine(int argc, char **argv, CommandLine *commandLine)
         const std::string argument = argv[i];
         if (argument.starts_with(convert))
             commandLine->target = argument.substr(convert.size());
+        else if (argument.starts_with(epub))
+            commandLine->epub = argument.substr(epub.size());
         else if (argument.starts_with(info)) {
             commandLine->info = argument.substr(info.size());
             if (commandLine->info.empty())
@@ -72,7 +81,26 @@ bool parseCommandLine(int argc, char **argv, CommandLine *commandLine)
         else if (argument != "/silent")
             return false;
     }
-    return !commandLine->source.empty() && !commandLine->target.empty();
+    return !commandLine->source.empty() && commandLine->target.empty() != commandLine->epub.empty();
+}
+
+// The book's language: what the metadata says, else what the text suggests.
+std::string bookLanguage(const BookOutline &outline, const LanguageGuess &guess)
+{
+    const std::string tag = languageTagFromMetadata(outline.language);
+    return tag.empty() ? guess.language() : tag;
+}
+
+std::string titleOf(const BookOutline &outline, const std::string &source)
+{
+    if (!outline.title.empty())
+        return outline.title;
+    // By hand: the path is UTF-8, which std::filesystem does not take for
+    // narrow strings on every platform.
+    const size_t slash = source.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? source : source.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 void convert(const CommandLine &commandLine)
@@ -85,13 +113,24 @@ void convert(const CommandLine &commandLine)
     const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, pageCount);
     // Read before the pages, so that a failure costs no conversion.
     std::optional<BookOutline> outline;
-    if (!commandLine.info.empty())
+    if (!commandLine.info.empty() || !commandLine.epub.empty())
         outline = BookOutline::read(plugin, decoder.document(), pageCount);
-    TiffBookWriter writer(commandLine.target, pageCount);
+    std::optional<TiffBookWriter> tiff;
+    std::optional<EpubBookWriter> epub;
+    if (commandLine.epub.empty())
+        tiff.emplace(commandLine.target, pageCount);
+    else
+        epub.emplace(commandLine.epub);
+    LanguageGuess language;
     ParallelPages pages(decoder, pageCount, threads, !commandLine.cover.empty());
     int written = 0;
     pages.run([&](const EncodedPage &page) {
-        writer.writePage(page);
+        if (tiff)
+            tiff->writePage(page);
+        else
+            epub->addPage(page);
+        for (const PageWord &word : page.words)
+            language.add(word.text);
         if (written == 0 && !commandLine.cover.empty())
             writeCoverImage(commandLine.cover, page);
         // The caller follows the conversion by these lines, so each goes out
@@ -99,16 +138,19 @@ void convert(const CommandLine &commandLine)
         std::printf("page %d of %d\n", ++written, pageCount);
         std::fflush(stdout);
     });
-    if (!outline) {
-        writer.commit();
-        return;
-    }
-    writeInfoFile(commandLine.info, *outline);
+    if (outline && !commandLine.info.empty())
+        writeInfoFile(commandLine.info, *outline, bookLanguage(*outline, language));
     try {
-        writer.commit();
+        if (tiff)
+            tiff->commit();
+        else
+            epub->commit({ titleOf(*outline, commandLine.source), outline->author, bookLanguage(*outline, language),
+                outline->date, outline->entries });
     } catch (const ConvertError &) {
-        std::error_code ignored;
-        std::filesystem::remove(commandLine.info, ignored);
+        if (!commandLine.info.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove(commandLine.info, ignored);
+        }
         throw;
     }
 }
@@ -120,7 +162,8 @@ int main(int argc, char **argv)
     CommandLine commandLine;
     if (!parseCommandLine(argc, argv, &commandLine)) {
         std::fprintf(stderr,
-            "usage: DjVuConvert.exe SOURCE /silent /convert=TARGET.tif [/info=INFO.txt] [/cover=COVER.jpg] "
+            "usage: DjVuConvert.exe SOURCE /silent (/convert=TARGET.tif | /epub=BOOK.epub) [/info=INFO.txt] "
+            "[/cover=COVER.jpg] "
             "[/fit=WIDTHxHEIGHT] [/trim]\n");
         return 2;
     }

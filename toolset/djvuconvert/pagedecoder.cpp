@@ -61,6 +61,7 @@ RenderedPage PageDecoder::render(int pageIndex)
         throw ConvertError("page " + std::to_string(pageIndex + 1) + ": " + error);
     if (isGreyOnly(rendered))
         convertToGrey(rendered);
+    rendered.words = readPageWords(m_plugin, page, area, rendered.width, rendered.height);
     return rendered;
 }
 

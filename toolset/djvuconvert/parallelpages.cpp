@@ -40,7 +40,9 @@ void ParallelPages::work()
     try {
         int pageIndex = 0;
         while (takePage(&pageIndex)) {
-            EncodedPage page = encodePage(m_decoder.render(pageIndex), m_cover && pageIndex == 0);
+            RenderedPage rendered = m_decoder.render(pageIndex);
+            EncodedPage page = encodePage(rendered, m_cover && pageIndex == 0);
+            page.words = std::move(rendered.words);
             std::lock_guard lock(m_mutex);
             m_done.emplace(pageIndex, std::move(page));
             m_changed.notify_all();

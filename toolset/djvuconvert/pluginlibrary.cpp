@@ -51,6 +51,10 @@ PluginLibrary::PluginLibrary(const std::filesystem::path &libraryPath)
     outlineSize = reinterpret_cast<decltype(outlineSize)>(symbol("djvuOutlineSize"));
     outlineEntry = reinterpret_cast<decltype(outlineEntry)>(symbol("djvuOutlineEntry"));
     freeBookInfo = reinterpret_cast<decltype(freeBookInfo)>(symbol("djvuFreeBookInfo"));
+    readPageText = reinterpret_cast<decltype(readPageText)>(symbol("djvuReadPageText"));
+    pageTextSize = reinterpret_cast<decltype(pageTextSize)>(symbol("djvuPageTextSize"));
+    pageTextWord = reinterpret_cast<decltype(pageTextWord)>(symbol("djvuPageTextWord"));
+    freePageText = reinterpret_cast<decltype(freePageText)>(symbol("djvuFreePageText"));
 }
 
 PluginLibrary::~PluginLibrary()

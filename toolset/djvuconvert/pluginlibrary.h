@@ -28,6 +28,10 @@ public:
     decltype(&djvuOutlineSize) outlineSize = nullptr;
     decltype(&djvuOutlineEntry) outlineEntry = nullptr;
     decltype(&djvuFreeBookInfo) freeBookInfo = nullptr;
+    decltype(&djvuReadPageText) readPageText = nullptr;
+    decltype(&djvuPageTextSize) pageTextSize = nullptr;
+    decltype(&djvuPageTextWord) pageTextWord = nullptr;
+    decltype(&djvuFreePageText) freePageText = nullptr;
 
 private:
     void *symbol(const char *name);

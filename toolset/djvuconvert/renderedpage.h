@@ -1,7 +1,10 @@
 #pragma once
 
+#include "pagewords.h"
+
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 // One decoded page, as the plug-in rendered it.
 struct RenderedPage {
@@ -16,6 +19,8 @@ struct RenderedPage {
     // Rows top to bottom, rowBytes() apart. Left uninitialised on purpose:
     // the renderer writes every byte, and clearing megabytes per page costs.
     std::unique_ptr<unsigned char[]> data;
+    // The page's text layer placed on this picture, in reading order.
+    std::vector<PageWord> words;
 
     int rowBytes() const { return pixels == Pixels::Rgb24 ? width * 3 : width; }
     size_t byteCount() const { return size_t(rowBytes()) * size_t(height); }

@@ -1,0 +1,355 @@
+// DjVuConvert's own EPUB (/epub=): a fixed-layout book that epubcheck
+// accepts without a word, read back page by page and word by word.
+
+#include "book/readbook.h"
+#include "book/ziparchive.h"
+#include "support/djvufixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <tiffio.h>
+
+using namespace DjVuFixtures;
+
+namespace {
+
+const QString kProgram = QStringLiteral(QUARVEL_TOOLSET_DIR "/DjVuConvert.exe");
+const QString kEpubCheck = QStringLiteral("/usr/share/java/epubcheck.jar");
+
+using Metadata = QList<QPair<QString, QString>>;
+
+struct Run {
+    int exitCode = -1;
+    QByteArray errors;
+};
+
+Run runConvert(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(kProgram, arguments);
+    process.waitForFinished(120000);
+    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardError() };
+}
+
+// epubcheck's verdict: empty when it found nothing at all to say, otherwise
+// its messages.
+QString epubCheckProblems(const QString &book)
+{
+    QProcess process;
+    process.start(QStringLiteral("java"), { QStringLiteral("-jar"), kEpubCheck, book });
+    if (!process.waitForFinished(300000))
+        return QStringLiteral("epubcheck did not finish");
+    const QString output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    const bool clean = process.exitCode() == 0 && output.contains(QStringLiteral("No errors or warnings detected"));
+    return clean ? QString() : output;
+}
+
+// The TIFF pages the same conversion writes, decoded: what DjVuConvert
+// rendered, to compare the book's pictures with.
+QList<QImage> renderedPages(const QString &djvu, const QStringList &options, const QString &dir)
+{
+    const QString tiffPath = dir + QStringLiteral("/reference.tif");
+    if (runConvert(QStringList { djvu, QStringLiteral("/silent"), QStringLiteral("/convert=") + tiffPath } + options)
+            .exitCode
+        != 0)
+        return {};
+    QList<QImage> pages;
+    TIFFSetWarningHandler(nullptr);
+    TIFF *tiff = TIFFOpen(QFile::encodeName(tiffPath).constData(), "r");
+    if (!tiff)
+        return {};
+    do {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+        QImage image(int(width), int(height), QImage::Format_RGB32);
+        QList<uint32_t> raster(qsizetype(width) * height);
+        if (TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0)) {
+            for (uint32_t y = 0; y < height; ++y) {
+                for (uint32_t x = 0; x < width; ++x) {
+                    const uint32_t pixel = raster[qsizetype(y) * width + x];
+                    image.setPixel(int(x), int(y), qRgb(TIFFGetR(pixel), TIFFGetG(pixel), TIFFGetB(pixel)));
+                }
+            }
+        }
+        pages << image;
+    } while (TIFFReadDirectory(tiff));
+    TIFFClose(tiff);
+    QFile::remove(tiffPath);
+    return pages;
+}
+
+double meanDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 255.0;
+    const QImage left = a.convertToFormat(QImage::Format_RGB32);
+    const QImage right = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb p = left.pixel(x, y);
+            const QRgb q = right.pixel(x, y);
+            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * left.width() * left.height());
+}
+
+QByteArray readEntry(const QString &book, const QString &name)
+{
+    QFile file(book);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const ZipArchive archive(file.readAll());
+    return archive.contains(name) ? archive.read(name) : QByteArray();
+}
+
+// The sample book: a text page in Russian, a landscape colour page with
+// Greek and markup characters, a page without text; a nested outline with
+// an entry that leads nowhere.
+const FixtureText kRussianPage { 1, { 600, 800 },
+    { { { QStringLiteral("Глава"), { 60, 100, 120, 40 } }, { QStringLiteral("первая"), { 200, 100, 160, 40 } } },
+        { { QStringLiteral("Жили-были"), { 60, 200, 220, 36 } }, { QStringLiteral("старик"), { 300, 202, 150, 34 } },
+            { QStringLiteral("со"), { 470, 204, 40, 32 } } },
+        { { QStringLiteral("старухою"), { 60, 700, 240, 36 } } } } };
+const FixtureText kGreekPage { 2, { 800, 600 },
+    { { { QStringLiteral("Ελλάδα"), { 500, 40, 150, 30 } }, { QStringLiteral("x<&>\"'"), { 660, 40, 100, 30 } } } } };
+const QString kOutline = QStringLiteral("(bookmarks (\"Глава 1\" \"#1\" (\"Раздел «1.1»\" \"#2\" (\"Пункт\" \"#3\")))"
+                                        " (\"Lost\" \"#99\") (\"Конец\" \"#3\"))");
+
+} // namespace
+
+class TestEpubBook : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void writesAValidFixedLayoutBook_data();
+    void writesAValidFixedLayoutBook();
+    void describesTheBook_data();
+    void describesTheBook();
+    void failsWithoutLeavingABook();
+};
+
+void TestEpubBook::initTestCase()
+{
+    if (!djvuToolsAvailable())
+        QSKIP("DjVuLibre's tools are missing");
+    if (!QFile::exists(kEpubCheck))
+        QSKIP("epubcheck is missing (Debian package epubcheck)");
+}
+
+void TestEpubBook::writesAValidFixedLayoutBook_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("pages as they are") << QStringList {};
+    QTest::newRow("fitted to a 6-inch screen") << QStringList { QStringLiteral("/fit=1072x1448") };
+    QTest::newRow("small screen, trimmed") << QStringList { QStringLiteral("/fit=300x400"), QStringLiteral("/trim") };
+}
+
+void TestEpubBook::writesAValidFixedLayoutBook()
+{
+    QFETCH(QStringList, options);
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/epub test-XXXXXX"));
+    const QString djvu = makeMultiPageDjVu(dir.path(),
+        { { PageKind::Bitonal, 600, 800, 300 }, { PageKind::Colour, 800, 600, 150 }, { PageKind::Bitonal, 600, 800, 300 } },
+        QStringLiteral("Книга"));
+    QVERIFY(!djvu.isEmpty());
+    QVERIFY(addTextLayer(djvu, { kRussianPage, kGreekPage }));
+    QVERIFY(describeDjVu(djvu, kOutline, { { "title", "Сказка" }, { "author", "А. С. Пушкин" } }));
+    const QString book = dir.path() + QStringLiteral("/Книга.epub");
+
+    const Run run = runConvert(QStringList { djvu, QStringLiteral("/silent"), QStringLiteral("/epub=") + book } + options);
+
+    QVERIFY2(run.exitCode == 0, run.errors.constData());
+    const QString problems = epubCheckProblems(book);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    const BookContents contents = readBook(book, BookFormat::Epub);
+    QVERIFY2(contents.readable, qPrintable(contents.problem));
+    QCOMPARE(contents.title, QStringLiteral("Сказка"));
+    QCOMPARE(contents.authors, QStringList { QStringLiteral("А. С. Пушкин") });
+    QCOMPARE(contents.language, QStringLiteral("ru"));
+
+    // Every page once, in order, at exactly the size it was rendered, and
+    // the first one's picture is the cover without a page of its own.
+    const QList<QImage> rendered = renderedPages(djvu, options, dir.path());
+    QCOMPARE(rendered.size(), 3);
+    QCOMPARE(contents.pages.size(), 3);
+    QVERIFY(contents.cover);
+    QCOMPARE(contents.cover->digest, contents.pages[0].digest);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(contents.pages[i].size, rendered[i].size());
+        const QImage picture = QImage::fromData(readEntry(book, contents.pages[i].source));
+        QVERIFY2(meanDifference(picture, rendered[i]) < 1.0, qPrintable(QStringLiteral("page %1").arg(i + 1)));
+        const QByteArray page = readEntry(book, QStringLiteral("EPUB/pages/%1.xhtml").arg(i + 1, 4, 10, QLatin1Char('0')));
+        QVERIFY(page.contains(QStringLiteral("content=\"width=%1, height=%2\"")
+                                  .arg(picture.width())
+                                  .arg(picture.height())
+                                  .toUtf8()));
+    }
+    QVERIFY(rendered[1].width() > rendered[1].height());
+
+    // The text layer, word for word in reading order, each word on its page;
+    // trimming may cut words off the page's edges, never reorder them.
+    const bool trimmed = options.contains(QStringLiteral("/trim"));
+    const QList<FixtureText> layers { kRussianPage, kGreekPage, FixtureText { 3, { 600, 800 }, {} } };
+    QCOMPARE(contents.pageText.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QStringList expected;
+        QList<QRect> expectedBoxes;
+        const QSize pageSize = layers[i].pageSize;
+        const double scaleX = double(rendered[i].width()) / pageSize.width();
+        const double scaleY = double(rendered[i].height()) / pageSize.height();
+        for (const QList<FixtureWord> &line : layers[i].lines) {
+            QRect lineBox;
+            for (const FixtureWord &word : line)
+                lineBox = lineBox.united(word.box);
+            for (const FixtureWord &word : line) {
+                expected << word.text;
+                expectedBoxes << QRect(qRound(word.box.left() * scaleX), qRound(lineBox.top() * scaleY),
+                    qRound(word.box.width() * scaleX), qRound(lineBox.height() * scaleY));
+            }
+        }
+        QStringList words;
+        for (const BookWord &word : contents.pageText[i]) {
+            words << word.text;
+            QVERIFY2(QRect(QPoint(0, 0), rendered[i].size()).contains(word.box),
+                qPrintable(QStringLiteral("page %1: \"%2\" lies outside the page").arg(i + 1).arg(word.text)));
+        }
+        if (trimmed) {
+            qsizetype at = 0;
+            for (const QString &word : std::as_const(words)) {
+                at = expected.indexOf(word, at);
+                QVERIFY2(at >= 0, qPrintable(QStringLiteral("page %1: \"%2\" out of order").arg(i + 1).arg(word)));
+            }
+            continue;
+        }
+        QCOMPARE(words, expected);
+        for (qsizetype w = 0; w < words.size(); ++w) {
+            const QRect box = contents.pageText[i][w].box;
+            const QRect want = expectedBoxes[w];
+            QVERIFY2(qAbs(box.left() - want.left()) <= 1 && qAbs(box.top() - want.top()) <= 1
+                    && qAbs(box.width() - want.width()) <= 2 && qAbs(box.height() - want.height()) <= 2,
+                qPrintable(QStringLiteral("page %1: \"%2\" at %3,%4 %5x%6")
+                        .arg(i + 1)
+                        .arg(words[w])
+                        .arg(box.left())
+                        .arg(box.top())
+                        .arg(box.width())
+                        .arg(box.height())));
+        }
+    }
+
+    // The outline at its depth, the entry that leads nowhere dropped.
+    QCOMPARE(contents.toc.size(), 4);
+    const QList<QPair<QString, QPair<int, int>>> toc {
+        { QStringLiteral("Глава 1"), { 0, 0 } },
+        { QStringLiteral("Раздел «1.1»"), { 1, 1 } },
+        { QStringLiteral("Пункт"), { 2, 2 } },
+        { QStringLiteral("Конец"), { 0, 2 } },
+    };
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(contents.toc[i].title, toc[i].first);
+        QCOMPARE(contents.toc[i].level, toc[i].second.first);
+        QCOMPARE(contents.toc[i].pageIndex, toc[i].second.second);
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+        QStringList({ "Книга.djvu", "Книга.epub" }));
+}
+
+void TestEpubBook::describesTheBook_data()
+{
+    QTest::addColumn<Metadata>("metadata");
+    QTest::addColumn<QString>("outline");
+    QTest::addColumn<QList<FixtureText>>("text");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QStringList>("contents");
+
+    const FixtureText english { 1, { 600, 800 },
+        { { { "The", { 50, 50, 60, 30 } }, { "history", { 120, 50, 120, 30 } }, { "of", { 250, 50, 30, 30 } },
+            { "the", { 290, 50, 50, 30 } }, { "town", { 350, 50, 80, 30 } } },
+            { { "and", { 50, 100, 60, 30 } }, { "the", { 120, 100, 50, 30 } }, { "river", { 180, 100, 90, 30 } } } } };
+    QTest::newRow("language and date from the metadata, one outline entry")
+        << Metadata { { "title", "Die Reise" }, { "language", "Deutsch" }, { "year", "1999" } }
+        << QStringLiteral("(bookmarks (\"Anfang\" \"#2\"))") << QList<FixtureText> {} << "Die Reise" << "de" << "1999"
+        << QStringList { "Anfang" };
+    QTest::newRow("language from the text, title from the file name")
+        << Metadata {} << QString() << QList<FixtureText> { english } << "plain" << "en" << QString()
+        << QStringList { "plain" };
+    QTest::newRow("neither: undetermined, a date that is no date")
+        << Metadata { { "year", "around 1900" } } << QStringLiteral("(bookmarks (\"One\" \"#1\") (\"Two\" \"#2\"))")
+        << QList<FixtureText> {} << "plain" << "und" << QString() << QStringList { "One", "Two" };
+}
+
+// Title, language, publication date and contents as the package says them:
+// an outline of one or two entries is kept, a document without one gets
+// its title as the only entry, no date unless the document gives one.
+void TestEpubBook::describesTheBook()
+{
+    QFETCH(Metadata, metadata);
+    QFETCH(QString, outline);
+    QFETCH(QList<FixtureText>, text);
+    QFETCH(QString, title);
+    QFETCH(QString, language);
+    QFETCH(QString, date);
+    QFETCH(QStringList, contents);
+    QTemporaryDir dir;
+    const QString djvu = makeBitonalDjVu(dir.path(), 2, QStringLiteral("plain"));
+    QVERIFY(!djvu.isEmpty());
+    QVERIFY(text.isEmpty() || addTextLayer(djvu, text));
+    QVERIFY(describeDjVu(djvu, outline, metadata));
+    const QString book = dir.path() + QStringLiteral("/plain.epub");
+
+    const Run run = runConvert({ djvu, QStringLiteral("/silent"), QStringLiteral("/epub=") + book });
+
+    QVERIFY2(run.exitCode == 0, run.errors.constData());
+    const QString problems = epubCheckProblems(book);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    const BookContents read = readBook(book, BookFormat::Epub);
+    QVERIFY2(read.readable, qPrintable(read.problem));
+    QCOMPARE(read.title, title);
+    QCOMPARE(read.language, language);
+    QCOMPARE(read.pages.size(), 2);
+    QStringList titles;
+    for (const TocEntry &entry : read.toc)
+        titles << entry.title;
+    QCOMPARE(titles, contents);
+
+    const QString package = QString::fromUtf8(readEntry(book, QStringLiteral("EPUB/package.opf")));
+    const QRegularExpression dcDate(QStringLiteral("<dc:date>([^<]*)</dc:date>"));
+    QCOMPARE(dcDate.match(package).captured(1), date);
+    QVERIFY(package.contains(QRegularExpression(QStringLiteral(
+        "<meta property=\"dcterms:modified\">\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ</meta>"))));
+    QVERIFY(package.contains(QRegularExpression(QStringLiteral(
+        "<dc:identifier id=\"book-id\">urn:uuid:[0-9a-f-]{36}</dc:identifier>"))));
+}
+
+// A page that cannot be decoded ends the conversion: exit code 1, one line
+// saying why, and neither the book nor any part of it left behind.
+void TestEpubBook::failsWithoutLeavingABook()
+{
+    QTemporaryDir dir;
+    const QString djvu = makeDjVuWithBrokenPage(dir.path(), 4, 3, QStringLiteral("broken"));
+    QVERIFY(!djvu.isEmpty());
+
+    const Run run = runConvert({ djvu, QStringLiteral("/silent"), QStringLiteral("/epub=") + dir.path() + "/broken.epub" });
+
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.errors.trimmed().count('\n'), 0);
+    QVERIFY(run.errors.contains("page 3"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+        QStringList { QStringLiteral("broken.djvu") });
+}
+
+QTEST_GUILESS_MAIN(TestEpubBook)
+#include "test_epubbook.moc"
