@@ -80,6 +80,7 @@ private Q_SLOTS:
     void pagesFitTheChosenScreen();
     void kindleBooksOpenOnPageOneAndEndOnTheLast_data();
     void kindleBooksOpenOnPageOneAndEndOnTheLast();
+    void theDocumentsYearIsThePublicationDate();
 
 private:
     BookContents convert(const QString &document, BookOptions options);
@@ -304,6 +305,22 @@ void BooksTest::kindleBooksOpenOnPageOneAndEndOnTheLast()
     }
     for (const MobiHeader &header : text.headers)
         QVERIFY2(header.exthValues(106).isEmpty(), header.exthValues(106).value(0).constData());
+}
+
+void BooksTest::theDocumentsYearIsThePublicationDate()
+{
+    const QString document
+        = makeMultiPageDjVu(m_root.filePath(QStringLiteral("sources")), pagesOf(PageKind::Bitonal, 1), QStringLiteral("dated"));
+    QVERIFY(!document.isEmpty());
+    QVERIFY(describeDjVu(document, {}, { { QStringLiteral("year"), QStringLiteral("1869") } }));
+
+    QVERIFY(convert(document, { BookFormat::Azw3, {}, false }).readable);
+
+    const KindleText text = kindleText(m_out + QStringLiteral("/dated.azw3"));
+    QVERIFY(!text.headers.isEmpty());
+    const QList<QByteArray> dates = text.headers.first().exthValues(106);
+    QCOMPARE(dates.size(), 1);
+    QVERIFY2(dates.first().startsWith("1869-"), dates.first().constData());
 }
 
 QTEST_GUILESS_MAIN(BooksTest)
