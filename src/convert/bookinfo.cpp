@@ -19,6 +19,8 @@ BookInfo readBookInfo(const QString &path)
             info.author = line.section(u'\t', 1).trimmed();
         else if (kind == QLatin1String("language"))
             info.language = line.section(u'\t', 1).trimmed();
+        else if (kind == QLatin1String("date"))
+            info.date = line.section(u'\t', 1).trimmed();
         else if (kind == QLatin1String("entry"))
             ++info.outlineEntries;
     }

@@ -9,6 +9,7 @@ struct BookInfo {
     QString title;
     QString author;
     QString language; // a BCP 47 tag; empty when the file names none
+    QString date; // "YYYY", "YYYY-MM" or "YYYY-MM-DD"; empty when the metadata gives none
     int outlineEntries = 0;
 };
 

@@ -355,6 +355,9 @@ QString ConversionRun::runTools(ErrorTrap &trap, Item &item)
         bookArguments << QStringLiteral("--authors") << info.author;
     if (!info.language.isEmpty())
         bookArguments << QStringLiteral("--language") << info.language;
+    // Without it the launcher leaves the book without a publication date.
+    if (!info.date.isEmpty())
+        bookArguments << QStringLiteral("--pubdate") << info.date;
     ToolListener bookMaker(ToolListener::Tool::BookMaker, progress);
     if (!runTool(trap, 230, toolPath(m_runFolder->path(), QStringLiteral("calibre/ebook-convert.exe")), bookArguments,
             bookMaker, &reason))

@@ -1,3 +1,6 @@
+#include "book/mobiheader.h"
+#include "book/mobitext.h"
+#include "book/palmdatabase.h"
 #include "book/readbook.h"
 #include "convert/conversionrun.h"
 #include "support/conversionfakes.h"
@@ -6,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -35,6 +39,28 @@ QStringList tocTitles(const BookContents &book)
     return titles;
 }
 
+// The markup of a MOBI or AZW3 book (the MOBI 6 part of a joint file) with
+// the CSS a KF8 book keeps after it, and every header's EXTH entries.
+struct KindleText {
+    QByteArray markup;
+    QList<MobiHeader> headers;
+};
+
+KindleText kindleText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    const PalmDatabase database(data);
+    KindleText text;
+    text.headers << readMobiHeader(database.record(0));
+    text.markup = readMobiText(database, 0, text.headers.first());
+    if (const std::optional<quint32> kf8 = text.headers.first().exthNumber(121))
+        text.headers << readMobiHeader(database.record(*kf8));
+    return text;
+}
+
 } // namespace
 
 // The whole chain with the real tools into each book format: every page in
@@ -53,6 +79,9 @@ private Q_SLOTS:
     void shortOutlines();
     void pagesFitTheChosenScreen_data();
     void pagesFitTheChosenScreen();
+    void kindleBooksOpenOnPageOneAndEndOnTheLast_data();
+    void kindleBooksOpenOnPageOneAndEndOnTheLast();
+    void theDocumentsYearIsThePublicationDate();
 
 private:
     BookContents convert(const QString &document, BookOptions options);
@@ -224,6 +253,74 @@ void BooksTest::pagesFitTheChosenScreen()
         QCOMPARE(book.pages.first().size, QSize(1034, 1448));
         QCOMPARE(book.pages.last().size, QSize(1072, 765));
     }
+}
+
+void BooksTest::kindleBooksOpenOnPageOneAndEndOnTheLast_data()
+{
+    QTest::addColumn<BookFormat>("format");
+    QTest::newRow("mobi") << BookFormat::Mobi;
+    QTest::newRow("azw3") << BookFormat::Azw3;
+}
+
+// What calibre's viewer showed: an empty screen before page 1 (the 1em top
+// margin of the paragraph that holds a page picture as tall as the screen),
+// pdftohtml's "Document Outline" page of links and calibre's contents page
+// after the last page, and the day of conversion as publication date. The
+// book's own table of contents and its cover stay.
+void BooksTest::kindleBooksOpenOnPageOneAndEndOnTheLast()
+{
+    QFETCH(BookFormat, format);
+
+    const BookContents book = convert(m_described, { format, QSize(1072, 1448), false });
+
+    QVERIFY2(book.readable, qPrintable(book.problem));
+    QCOMPARE(book.pages.size(), 4);
+    QVERIFY(book.cover.has_value());
+    QCOMPARE(book.toc.size(), 4);
+    const KindleText text = kindleText(m_out + QStringLiteral("/described.") + fileExtension(format));
+    QVERIFY(!text.headers.isEmpty());
+    QCOMPARE(text.markup.count("<img"), 4);
+    for (const char *extra : { "Document Outline", "Table of Contents", "Часть первая" })
+        QVERIFY2(!text.markup.contains(extra), extra);
+    QVERIFY(!text.markup.left(text.markup.indexOf("<img")).contains("<mbp:pagebreak"));
+    if (format == BookFormat::Mobi) {
+        // MOBI 6 keeps margins as the height of each paragraph.
+        static const QRegularExpression pictureParagraph(QStringLiteral(R"re(<p[^>]*height="([^"]*)"[^>]*><img)re"));
+        int paragraphs = 0;
+        for (const QRegularExpressionMatch &match : pictureParagraph.globalMatch(QString::fromUtf8(text.markup))) {
+            QCOMPARE(match.captured(1), QStringLiteral("0pt"));
+            ++paragraphs;
+        }
+        QCOMPARE(paragraphs, 4);
+        // Readers of KF8 get a part without MOBI 6's closing page break.
+        QCOMPARE(text.headers.size(), 2);
+        QVERIFY(text.headers.last().isKf8());
+    } else {
+        static const QRegularExpression paragraphClass(QStringLiteral(R"re(<p class="([^"]+)"[^>]*>(<a [^>]*></a>)?<img)re"));
+        const QString paragraph = paragraphClass.match(QString::fromUtf8(text.markup)).captured(1);
+        QVERIFY(!paragraph.isEmpty());
+        const QRegularExpression rule(QStringLiteral(R"(\.%1 \{([^}]*)\})").arg(paragraph));
+        const QString style = rule.match(QString::fromUtf8(text.markup)).captured(1);
+        QVERIFY2(style.contains(QStringLiteral("margin: 0\n")), qPrintable(style));
+    }
+    for (const MobiHeader &header : text.headers)
+        QVERIFY2(header.exthValues(106).isEmpty(), header.exthValues(106).value(0).constData());
+}
+
+void BooksTest::theDocumentsYearIsThePublicationDate()
+{
+    const QString document
+        = makeMultiPageDjVu(m_root.filePath(QStringLiteral("sources")), pagesOf(PageKind::Bitonal, 1), QStringLiteral("dated"));
+    QVERIFY(!document.isEmpty());
+    QVERIFY(describeDjVu(document, {}, { { QStringLiteral("year"), QStringLiteral("1869") } }));
+
+    QVERIFY(convert(document, { BookFormat::Azw3, {}, false }).readable);
+
+    const KindleText text = kindleText(m_out + QStringLiteral("/dated.azw3"));
+    QVERIFY(!text.headers.isEmpty());
+    const QList<QByteArray> dates = text.headers.first().exthValues(106);
+    QCOMPARE(dates.size(), 1);
+    QVERIFY2(dates.first().startsWith("1869-"), dates.first().constData());
 }
 
 QTEST_GUILESS_MAIN(BooksTest)

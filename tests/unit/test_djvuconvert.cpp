@@ -420,9 +420,9 @@ void TestDjVuConvert::writesTheBookInfo_data()
                           " (\"  \" \"#4\"))")
         << Metadata {} << PageTitles {}
         << QStringLiteral("language\tund\nentry\t1\t1\tA B C \nentry\t1\t3\tUnder an empty one\n");
-    QTest::newRow("title and author")
+    QTest::newRow("title, author and year")
         << QString() << Metadata { { "title", "Война и мир" }, { "author", "Лев Толстой" }, { "year", "1869" } }
-        << PageTitles {} << QStringLiteral("title\tВойна и мир\nauthor\tЛев Толстой\nlanguage\tund\n");
+        << PageTitles {} << QStringLiteral("title\tВойна и мир\nauthor\tЛев Толстой\nlanguage\tund\ndate\t1869\n");
     QTest::newRow("keys in capitals and mixed case")
         << QString() << Metadata { { "TITLE", "Moby Dick" }, { "Author", "Herman Melville" } } << PageTitles {}
         << QStringLiteral("title\tMoby Dick\nauthor\tHerman Melville\nlanguage\tund\n");

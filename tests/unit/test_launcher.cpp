@@ -1,6 +1,9 @@
 // The converter launcher calibre/ebook-convert.exe, driving a stand-in for
 // calibre's ebook-convert that the test puts first on PATH.
 
+#include "book/mobiheader.h"
+#include "book/palmdatabase.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -24,6 +27,8 @@ args)
     printf '%s\n' "$QT_QPA_PLATFORM" "$CALIBRE_TEMP_DIR" > "$record.env"
     [ -d "$CALIBRE_TEMP_DIR" ] && echo present >> "$record.env"
     echo book > "$2" ;;
+copy)
+    cp "$FAKE_BOOK" "$2" ;;
 badimage)
     echo book > "$2"
     printf 'Serializing resources...\nBad image '
@@ -38,6 +43,49 @@ hang)
     wait ;;
 esac
 )";
+
+QByteArray bigEndian(quint32 value, int size = 4)
+{
+    QByteArray bytes;
+    for (int shift = (size - 1) * 8; shift >= 0; shift -= 8)
+        bytes.append(char((value >> shift) & 0xFF));
+    return bytes;
+}
+
+// A MOBI header record as calibre lays it out: PalmDOC header, a MOBI
+// header of 232 bytes, the EXTH block with the given entries and one to
+// four bytes of padding, then the full name.
+QByteArray headerRecord(int version, const QList<QPair<quint32, QByteArray>> &exth, const QByteArray &name)
+{
+    QByteArray record(16 + 232, '\0');
+    record.replace(0, 2, bigEndian(2, 2));
+    record.replace(16, 8, "MOBI" + bigEndian(232));
+    record.replace(0x1C, 4, bigEndian(65001)); // UTF-8
+    record.replace(0x24, 4, bigEndian(quint32(version)));
+    record.replace(0x80, 4, bigEndian(0x40));
+    QByteArray entries;
+    for (const auto &[type, value] : exth)
+        entries += bigEndian(type) + bigEndian(quint32(8 + value.size())) + value;
+    record += "EXTH" + bigEndian(quint32(12 + entries.size())) + bigEndian(quint32(exth.size())) + entries;
+    record += QByteArray(4 - record.size() % 4, '\0');
+    record.replace(0x54, 8, bigEndian(quint32(record.size())) + bigEndian(quint32(name.size())));
+    return record + name + QByteArray(2, '\0');
+}
+
+QByteArray palmDatabase(const QList<QByteArray> &records)
+{
+    QByteArray file = QByteArray("book").leftJustified(60, '\0') + "BOOKMOBI" + QByteArray(8, '\0')
+        + bigEndian(quint32(records.size()), 2);
+    qsizetype at = file.size() + records.size() * 8 + 2;
+    for (int i = 0; i < records.size(); ++i) {
+        file += bigEndian(quint32(at)) + bigEndian(quint32(2 * i));
+        at += records[i].size();
+    }
+    file += QByteArray(2, '\0');
+    for (const QByteArray &record : records)
+        file += record;
+    return file;
+}
 
 bool processGone(qint64 pid)
 {
@@ -61,6 +109,8 @@ private Q_SLOTS:
     void failureRemovesTheOutput();
     void endingTheLauncherEndsCalibreAndItsHelpers_data();
     void endingTheLauncherEndsCalibreAndItsHelpers();
+    void kindleBooksLoseTheConversionDate_data();
+    void kindleBooksLoseTheConversionDate();
 
 private:
     void start(QProcess &process, const QString &mode, const QStringList &arguments);
@@ -116,8 +166,11 @@ void TestLauncher::passesArgumentsUnchangedAndRunsHeadless()
     const QString text = QString::fromUtf8(recorded.readAll());
     const QStringList passed = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(passed.first(arguments.size()), arguments);
-    // For MOBI output calibre keeps our fitted JPEG pages as they are.
-    QCOMPARE(passed.mid(arguments.size()), QStringList { "--mobi-keep-original-images" });
+    // What a book of page pictures needs, after the caller's arguments.
+    QCOMPARE(passed.mid(arguments.size()),
+        QStringList({ "--extra-css", "p { margin: 0 }", "--sr1-search",
+            R"(<a name="outline"></a>\s*<h1>Document Outline</h1>[\s\S]*(?=</body>))", "--no-inline-toc",
+            "--mobi-keep-original-images", "--mobi-file-type", "both" }));
     QVERIFY(QFile::exists(output));
     QVERIFY(!QFile::exists(m_dir->path() + QStringLiteral("/pwned")));
 
@@ -184,6 +237,69 @@ void TestLauncher::endingTheLauncherEndsCalibreAndItsHelpers()
     QCOMPARE(process.exitCode(), 128 + signalNumber);
     for (const QByteArray &id : ids)
         QTRY_VERIFY_WITH_TIMEOUT(processGone(id.toLongLong()), 10000);
+}
+
+void TestLauncher::kindleBooksLoseTheConversionDate_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("joint");
+    QTest::addColumn<bool>("dateKept");
+
+    QTest::newRow("MOBI 6") << "book.mobi" << QStringList() << false << false;
+    QTest::newRow("MOBI 6 and KF8") << "book.mobi" << QStringList() << true << false;
+    QTest::newRow("AZW3") << "book.azw3" << QStringList() << false << false;
+    QTest::newRow("the document's own date") << "book.azw3" << QStringList { "--pubdate", "1869" } << false << true;
+}
+
+// The launcher edits the Palm database calibre wrote: every header loses its
+// date record, and everything else (other records, the name, the records
+// after the header) stays as it was.
+void TestLauncher::kindleBooksLoseTheConversionDate()
+{
+    QFETCH(QString, output);
+    QFETCH(QStringList, options);
+    QFETCH(bool, joint);
+    QFETCH(bool, dateKept);
+    const QList<QPair<quint32, QByteArray>> exth { { 100, "Лев Толстой" }, { 106, "2026-12-13T08:30:58+00:00" },
+        { 201, bigEndian(0) }, { 524, "ru" } };
+    const QByteArray name = "Война и мир";
+    const QByteArray text = "<html><body><p>page</p></body></html>";
+    QList<QByteArray> records { headerRecord(joint ? 6 : 8, exth, name), text };
+    if (joint) {
+        records[0] = headerRecord(6, exth + QList<QPair<quint32, QByteArray>> { { 121, bigEndian(3) } }, name);
+        records << "BOUNDARY" << headerRecord(8, exth, name) << text;
+    }
+    const QString source = m_dir->path() + QStringLiteral("/calibre-wrote");
+    QFile written(source);
+    QVERIFY(written.open(QIODevice::WriteOnly));
+    written.write(palmDatabase(records));
+    written.close();
+    qputenv("FAKE_BOOK", QFile::encodeName(source));
+
+    QProcess process;
+    const QString book = m_dir->path() + u'/' + output;
+    start(process, QStringLiteral("copy"), QStringList { m_dir->path() + QStringLiteral("/book.pdf"), book } + options);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+
+    QFile result(book);
+    QVERIFY(result.open(QIODevice::ReadOnly));
+    const QByteArray data = result.readAll();
+    const PalmDatabase database(data);
+    QCOMPARE(database.recordCount(), records.size());
+    for (int index = 0; index < records.size(); ++index) {
+        if (!records[index].contains("MOBI")) {
+            QCOMPARE(database.record(index).toByteArray(), records[index]);
+            continue;
+        }
+        const MobiHeader header = readMobiHeader(database.record(index));
+        QCOMPARE(header.fullName, QString::fromUtf8(name));
+        QCOMPARE(header.exthValues(106).isEmpty(), !dateKept);
+        QCOMPARE(header.exthValues(100), QList<QByteArray> { exth[0].second });
+        QCOMPARE(header.exthValues(524), QList<QByteArray> { "ru" });
+        QCOMPARE(header.exth.size(), exth.size() - (dateKept ? 0 : 1) + (joint && index == 0 ? 1 : 0));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLauncher)

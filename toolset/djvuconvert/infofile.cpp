@@ -22,6 +22,8 @@ std::string formatInfo(const BookOutline &outline, const std::string &language)
     if (!outline.author.empty())
         text += "author\t" + outline.author + '\n';
     text += "language\t" + language + '\n';
+    if (!outline.date.empty())
+        text += "date\t" + outline.date + '\n';
     for (const BookOutline::Entry &entry : outline.entries)
         text += "entry\t" + std::to_string(entry.level) + '\t' + std::to_string(entry.page) + '\t' + entry.title + '\n';
     return text;

@@ -45,8 +45,8 @@ bool writePng(PngWriter &w, const RenderedPage &page, std::vector<unsigned char>
         return false;
     png_set_write_fn(w.png, out, appendBytes, flushNothing);
     png_set_compression_level(w.png, kDeflateLevel);
-    // Rows of a few grey levels compress best as they are; the filters
-    // only help photographs of 8 bits and more.
+    // No row filter, as libpng itself chooses below 8 bits a pixel: the
+    // filters work on whole bytes, which here hold 2 or 4 pixels each.
     png_set_filter(w.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(w.png, w.info, png_uint_32(page.width), png_uint_32(page.height), bits, PNG_COLOR_TYPE_GRAY,
         PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);

@@ -1,9 +1,10 @@
 #include "calibrerun.h"
 
+#include "bookoptions.h"
 #include "markerscanner.h"
+#include "publicationdate.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -54,20 +55,6 @@ void installSignalHandlers()
     sigaction(SIGCHLD, &action, nullptr);
     // A caller that stops reading calibre's messages must not end the run.
     signal(SIGPIPE, SIG_IGN);
-}
-
-// Our page pictures arrive as JPEG files already fitted to the MOBI picture
-// size. Without this calibre passes each through one extra decode and encode
-// that changes nothing visible (measured: the same pictures, a third less time
-// on a 50-page book). It is a MOBI output option, unknown to other outputs.
-const char kKeepPagePictures[] = "--mobi-keep-original-images";
-
-bool isMobiOutput(const std::string &path)
-{
-    const std::string extension = std::filesystem::path(path).extension().string();
-    return extension.size() == 5 && std::equal(extension.begin(), extension.end(), ".mobi", [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == b;
-    });
 }
 
 bool hasDisplay()
@@ -172,11 +159,12 @@ bool CalibreRun::start()
         close(output[1]);
         close(errors[0]);
         close(errors[1]);
+        std::vector<std::string> options = bookOptions(m_arguments[1]);
         std::vector<char *> argv { const_cast<char *>("ebook-convert") };
         for (std::string &argument : m_arguments)
             argv.push_back(argument.data());
-        if (isMobiOutput(m_arguments[1]))
-            argv.push_back(const_cast<char *>(kKeepPagePictures));
+        for (std::string &option : options)
+            argv.push_back(option.data());
         argv.push_back(nullptr);
         execvp("ebook-convert", argv.data());
         std::fprintf(stderr, "ebook-convert.exe: cannot start ebook-convert: %s\n", std::strerror(errno));
@@ -279,6 +267,11 @@ int CalibreRun::finish()
             "was removed\n");
         return 1;
     }
+    // The date calibre wrote is the day of conversion unless the caller gave
+    // the document's own.
+    const bool dateGiven = std::find(m_arguments.begin(), m_arguments.end(), "--pubdate") != m_arguments.end();
+    if (isKindleOutput(m_arguments[1]) && !dateGiven && !removePublicationDate(m_arguments[1]))
+        std::fprintf(stderr, "ebook-convert.exe: the conversion date stays in the book as its publication date\n");
     return 0;
 }
 

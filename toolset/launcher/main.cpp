@@ -1,9 +1,11 @@
 // ebook-convert.exe: the root of the converter tree the program deploys. It
-// runs the system's calibre ebook-convert with the caller's arguments, headless
-// and with its temporary files inside the work folder, and turns calibre's
-// silent failures into a failure exit: a book whose page images calibre could
-// not read ("Bad image file") comes out without those pages while calibre
-// still exits 0.
+// runs the system's calibre ebook-convert with the caller's arguments and the
+// options a book of page pictures needs (bookoptions.h), headless and with
+// its temporary files inside the work folder, and turns calibre's silent
+// failures into a failure exit: a book whose page images calibre could not
+// read ("Bad image file") comes out without those pages while calibre still
+// exits 0. A MOBI or AZW3 book loses the conversion date calibre gives it as
+// its publication date, unless the caller passed --pubdate.
 //
 // calibre starts helpers (pdftohtml) of its own and leaves them running when
 // it is killed alone, so it runs in a process group of its own, and ending
