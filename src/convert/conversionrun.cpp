@@ -309,8 +309,10 @@ QString ConversionRun::runTools(ErrorTrap &trap, Item &item)
     // included; the other formats go on through the PDF to calibre.
     const bool epub = m_options.format == BookFormat::Epub;
     QStringList imageArguments { item.source, QStringLiteral("/silent") };
+    // An untitled book is named as the other formats name it (an index
+    // after its folder).
     if (epub)
-        imageArguments << QStringLiteral("/epub=") + item.book;
+        imageArguments << QStringLiteral("/epub=") + item.book << QStringLiteral("/title=") + titleFromFileName(item.source);
     else
         imageArguments << QStringLiteral("/convert=") + item.tiff << QStringLiteral("/info=") + item.info
                        << QStringLiteral("/cover=") + item.cover;

@@ -339,8 +339,7 @@ void BatchTest::damagedDocumentGivesTheBookItCan_data()
 void BatchTest::damagedDocumentGivesTheBookItCan()
 {
     QFETCH(QString, jobs);
-    if (!djvuToolsAvailable())
-        QSKIP("DjVuLibre's command-line tools are not installed");
+    QUARVEL_SKIP_WITHOUT_TOOL(djvuToolsAvailable(), "DjVuLibre\'s command-line tools are not installed");
     const QString shelf = path(QStringLiteral("shelf"));
     QVERIFY(QDir().mkpath(shelf));
     const QString damaged = makeDjVuWithBrokenPages(shelf, 5, { 2, 4 }, QStringLiteral("damaged"));
@@ -377,8 +376,7 @@ void BatchTest::damagedDocumentGivesTheBookItCan()
 // folder, as its index is only "index"; documents named *.djv count too.
 void BatchTest::indirectDocumentIsOneBook()
 {
-    if (!djvuToolsAvailable())
-        QSKIP("DjVuLibre's command-line tools are not installed");
+    QUARVEL_SKIP_WITHOUT_TOOL(djvuToolsAvailable(), "DjVuLibre\'s command-line tools are not installed");
     const QString shelf = path(QStringLiteral("shelf"));
     const QString out = path(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(shelf) && QDir().mkpath(out));
@@ -396,6 +394,11 @@ void BatchTest::indirectDocumentIsOneBook()
     QCOMPARE(indirect.pages.size(), 3);
     QCOMPARE(indirect.title, QStringLiteral("Moby Dick"));
     QCOMPARE(pagesIn(out + QStringLiteral("/atlas.mobi")), 2);
+
+    // The EPUB, which DjVuConvert titles itself, is named by the same rule.
+    const QString index = shelf + QStringLiteral("/Moby Dick/index.djvu");
+    QCOMPARE(convert({ QStringLiteral("--format"), QStringLiteral("epub"), QStringLiteral("--out"), out, index }).exitCode, 0);
+    QCOMPARE(readBook(out + QStringLiteral("/index.epub"), BookFormat::Epub).title, QStringLiteral("Moby Dick"));
 }
 
 void BatchTest::fileIsConvertedBesideItsSource()
@@ -728,8 +731,7 @@ void BatchTest::killedParentTakesItsChildrenAlong()
 #ifdef Q_OS_WIN
     QSKIP("SIGKILL is POSIX only");
 #else
-    if (!djvuToolsAvailable())
-        QSKIP("DjVuLibre's command-line tools are not installed");
+    QUARVEL_SKIP_WITHOUT_TOOL(djvuToolsAvailable(), "DjVuLibre\'s command-line tools are not installed");
     const QString first = makeBitonalDjVu(m_root->path(), 6, QStringLiteral("first"));
     const QString second = makeBitonalDjVu(m_root->path(), 6, QStringLiteral("second"));
     QVERIFY(!first.isEmpty() && !second.isEmpty());

@@ -3,7 +3,7 @@
 #include <QtTest>
 
 // Tests that need a tool of the field (DjVuLibre's command-line tools,
-// calibre, tiff2pdf, minidjvu) skip on a machine without it, so a developer's
+// calibre, tiff2pdf, minidjvu, epubcheck) skip on a machine without it, so a developer's
 // bare ctest works anywhere. QUARVEL_REQUIRE_TOOLS=1, which scripts/test and
 // CI set, makes such a skip a failure: there the suite must not pass with
 // nothing tested.

@@ -201,8 +201,9 @@ void TestConversionRun::toolsGetTheirCommandLines()
     m_run->run();
     const QStringList epubLog = logLines().mid(6);
     QCOMPARE(epubLog.size(), 1);
-    const QString epubRun = QFileInfo(epubLog.at(0).section(u'\t', 3).mid(QStringLiteral("/epub=").size())).path();
-    QCOMPARE(epubLog.at(0), QStringList({ "DjVuConvert.exe", src, "/silent", "/epub=" + epubRun + "/1.epub" }).join(u'\t'));
+    const QString epubRun = QFileInfo(epubLog.at(0).section(u'\t', 3, 3).mid(QStringLiteral("/epub=").size())).path();
+    QCOMPARE(epubLog.at(0),
+        QStringList({ "DjVuConvert.exe", src, "/silent", "/epub=" + epubRun + "/1.epub", "/title=" + base }).join(u'\t'));
     QCOMPARE(checked, QList<BookFormat>({ BookFormat::Epub }));
     QCOMPARE(readFile(m_out->path() + u'/' + base + QStringLiteral(".epub")), "EPUB\n" + DjVu + "LANGUAGE=ru pages");
 }

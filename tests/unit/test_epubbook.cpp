@@ -4,6 +4,7 @@
 #include "book/readbook.h"
 #include "book/ziparchive.h"
 #include "support/djvufixtures.h"
+#include "support/requiredtools.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,10 +143,8 @@ private Q_SLOTS:
 
 void TestEpubBook::initTestCase()
 {
-    if (!djvuToolsAvailable())
-        QSKIP("DjVuLibre's tools are missing");
-    if (!QFile::exists(kEpubCheck))
-        QSKIP("epubcheck is missing (Debian package epubcheck)");
+    QUARVEL_SKIP_WITHOUT_TOOL(djvuToolsAvailable(), "DjVuLibre's command-line tools are not installed");
+    QUARVEL_SKIP_WITHOUT_TOOL(QFile::exists(kEpubCheck), "epubcheck is not installed (Debian package epubcheck)");
 }
 
 void TestEpubBook::writesAValidFixedLayoutBook_data()

@@ -5,6 +5,7 @@
 #include "pageencoding.h"
 
 #include "support/djvufixtures.h"
+#include "support/requiredtools.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,8 +131,7 @@ void TestPageEncoding::keepsEveryDarkPixelInPlace()
 {
     QFETCH(int, bits);
     QFETCH(QSize, size);
-    if (!djvuToolsAvailable())
-        QSKIP("DjVuLibre's command-line tools are not installed");
+    QUARVEL_SKIP_WITHOUT_TOOL(djvuToolsAvailable(), "DjVuLibre\'s command-line tools are not installed");
     QTemporaryDir dir;
     const QString djvu = makeMultiPageDjVu(dir.path(), { FixturePage { PageKind::Bitonal, 1200, 1600, 300 } });
     QVERIFY(!djvu.isEmpty());

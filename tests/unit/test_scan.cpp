@@ -7,6 +7,7 @@
 #include "input/getsubdirectories.h"
 #include "support/djvufixtures.h"
 #include "support/memoryfilelist.h"
+#include "support/requiredtools.h"
 #include "support/scripteddialogs.h"
 #include "support/treefixture.h"
 #include "support/treeunprivileged.h"
@@ -200,8 +201,7 @@ void TestScan::indirectDocumentListedOnceByItsIndex_data()
 void TestScan::indirectDocumentListedOnceByItsIndex()
 {
     QFETCH(QString, pattern);
-    if (!DjVuFixtures::djvuToolsAvailable())
-        QSKIP("DjVuLibre's command-line tools are not installed");
+    QUARVEL_SKIP_WITHOUT_TOOL(DjVuFixtures::djvuToolsAvailable(), "DjVuLibre's command-line tools are not installed");
     TreeFixture tree;
     const QString novel = DjVuFixtures::makeIndirectDjVu(tree.root(), 3, QStringLiteral("novel"));
     QVERIFY(!novel.isEmpty());

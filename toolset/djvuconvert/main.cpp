@@ -6,8 +6,9 @@
 //   [/info=INFO.txt] (also write the document's title, author and outline
 //   there, one TAB-separated record a line; the format is in infofile.h)
 //   [/cover=COVER.jpg] (also write the first page as a picture of its own)
-// The EPUB carries the document's title (else the source's file name),
-// author, language, outline and text layer itself.
+//   [/title=TITLE] (the EPUB's title when the document gives none)
+// The EPUB carries the document's title (else /title=, else the source's
+// file name), author, language, outline and text layer itself.
 // Options come after the source, in any order; /silent is accepted and
 // changes nothing.
 // Exit code 0 when the TIFF or EPUB (and the info and cover files) are
@@ -48,6 +49,7 @@ struct CommandLine {
     std::string epub; // or the EPUB
     std::string info; // empty: no info file
     std::string cover; // empty: no cover picture
+    std::string title; // empty: the source's file name when the document has no title
     PageFit fit;
 };
 
@@ -63,6 +65,7 @@ bool parseCommandLine(int argc, char **argv, CommandLine *commandLine)
     const std::string fit = "/fit=";
     const std::string info = "/info=";
     const std::string cover = "/cover=";
+    const std::string title = "/title=";
     for (int i = 2; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument.starts_with(convert))
@@ -77,6 +80,8 @@ bool parseCommandLine(int argc, char **argv, CommandLine *commandLine)
             commandLine->cover = argument.substr(cover.size());
             if (commandLine->cover.empty())
                 return false;
+        } else if (argument.starts_with(title)) {
+            commandLine->title = argument.substr(title.size());
         } else if (argument.starts_with(fit)) {
             if (!parseScreenSize(argument.substr(fit.size()), &commandLine->fit.screenWidth,
                     &commandLine->fit.screenHeight))
@@ -96,10 +101,13 @@ std::string bookLanguage(const BookOutline &outline, const LanguageGuess &guess)
     return tag.empty() ? guess.language() : tag;
 }
 
-std::string titleOf(const BookOutline &outline, const std::string &source)
+std::string titleOf(const BookOutline &outline, const CommandLine &commandLine)
 {
     if (!outline.title.empty())
         return outline.title;
+    if (!commandLine.title.empty())
+        return commandLine.title;
+    const std::string &source = commandLine.source;
     // By hand: the path is UTF-8, which std::filesystem does not take for
     // narrow strings on every platform.
     const size_t slash = source.find_last_of("/\\");
@@ -157,7 +165,7 @@ bool convert(const CommandLine &commandLine)
         if (tiff)
             tiff->commit();
         else
-            epub->commit({ titleOf(*outline, commandLine.source), outline->author, bookLanguage(*outline, language),
+            epub->commit({ titleOf(*outline, commandLine), outline->author, bookLanguage(*outline, language),
                 outline->date, outline->entries });
     } catch (const ConvertError &) {
         if (!commandLine.info.empty()) {
@@ -177,7 +185,7 @@ int main(int argc, char **argv)
     if (!parseCommandLine(argc, argv, &commandLine)) {
         std::fprintf(stderr,
             "usage: DjVuConvert.exe SOURCE /silent (/convert=TARGET.tif | /epub=BOOK.epub) [/info=INFO.txt] "
-            "[/cover=COVER.jpg] "
+            "[/cover=COVER.jpg] [/title=TITLE] "
             "[/fit=WIDTHxHEIGHT] [/trim]\n");
         return 2;
     }
