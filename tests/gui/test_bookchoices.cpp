@@ -4,6 +4,7 @@
 #include "support/filecontents.h"
 #include "support/form1controls.h"
 #include "support/scripteddialogs.h"
+#include "support/windowrunfixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,16 +15,9 @@
 
 #include <functional>
 
-namespace {
-
-// Every DjVu document starts so; the run refuses files that do not.
-const QByteArray DjVu = QByteArrayLiteral("AT&TFORM");
-
-} // namespace
-
 // The book choices beside the second option: what they show, what is stored,
 // and that a run makes its books as they stood when it started.
-class BookChoicesTest : public QObject {
+class BookChoicesTest : public QObject, private WindowRunFixture {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -38,24 +32,9 @@ private Q_SLOTS:
     void storedTextsThatAreNoChoiceReadAsDefaults();
 
 private:
-    Form1 &start();
-    QString source(const QString &name, const QByteArray &contents = "pages");
-    QStringList logLines() const;
-    // Runs check() every few milliseconds while the run goes, until it answers true.
-    void watch(std::function<bool()> check);
     QComboBox *formatBox() const { return namedChild<QComboBox>(*m_form, "FormatBox"); }
     QComboBox *deviceBox() const { return namedChild<QComboBox>(*m_form, "DeviceBox"); }
     QCheckBox *trimBox() const { return namedChild<QCheckBox>(*m_form, "TrimMargins"); }
-
-    FakeToolSource m_tools;
-    std::unique_ptr<QTemporaryDir> m_root;
-    std::unique_ptr<SettingsStore> m_settings;
-    ScriptedDialogs m_dialogs;
-    RecordingShell m_shell;
-    std::unique_ptr<Form1> m_form;
-    std::optional<Form1Controls> m_ui;
-    QTimer m_watch;
-    QString m_in, m_out;
 };
 
 void BookChoicesTest::initTestCase()
@@ -65,62 +44,12 @@ void BookChoicesTest::initTestCase()
 
 void BookChoicesTest::init()
 {
-    m_ui.reset();
-    m_form.reset();
-    m_root = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_root->isValid());
-    const QString work = m_root->filePath(QStringLiteral("work"));
-    m_in = m_root->filePath(QStringLiteral("in"));
-    m_out = m_root->filePath(QStringLiteral("out"));
-    for (const QString &folder : { work, m_in, m_out, m_root->filePath(QStringLiteral("app")) })
-        QVERIFY(QDir().mkpath(folder));
-    qputenv("TEMP", QFile::encodeName(work));
-    qputenv("CONV_FAKE_LOG", QFile::encodeName(m_root->filePath(QStringLiteral("tools.log"))));
-    m_settings = std::make_unique<SettingsStore>(m_root->filePath(QStringLiteral("app/settings.ini")));
-    m_dialogs = {};
+    prepare();
 }
 
 void BookChoicesTest::cleanup()
 {
-    m_watch.stop();
-    m_watch.disconnect();
-}
-
-Form1 &BookChoicesTest::start()
-{
-    m_ui.reset();
-    const QString app = m_root->filePath(QStringLiteral("app"));
-    m_form = std::make_unique<Form1>(Form1Services { m_dialogs, m_shell, *m_settings, app, [] { return 1; },
-        [app] { return app + QStringLiteral("/Desktop/"); }, &m_tools, fakeBookCheck });
-    m_form->Form_Load();
-    m_ui.emplace(*m_form);
-    m_form->show();
-    m_ui->Option1->click();
-    m_ui->Text1->setText(m_out + u'/');
-    return *m_form;
-}
-
-QString BookChoicesTest::source(const QString &name, const QByteArray &contents)
-{
-    const QString path = m_in + u'/' + name;
-    writeFile(path, DjVu + contents);
-    m_ui->ListView1->append(path);
-    return path;
-}
-
-QStringList BookChoicesTest::logLines() const
-{
-    return QString::fromUtf8(readFile(m_root->filePath(QStringLiteral("tools.log")))).split(u'\n', Qt::SkipEmptyParts);
-}
-
-void BookChoicesTest::watch(std::function<bool()> check)
-{
-    m_watch.disconnect();
-    connect(&m_watch, &QTimer::timeout, this, [this, check = std::move(check)] {
-        if (check())
-            m_watch.stop();
-    });
-    m_watch.start(5);
+    stopWatching();
 }
 
 // A user tries every choice while the first document converts: none of them

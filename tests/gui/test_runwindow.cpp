@@ -5,6 +5,7 @@
 #include "support/filecontents.h"
 #include "support/form1controls.h"
 #include "support/scripteddialogs.h"
+#include "support/windowrunfixture.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
@@ -16,9 +17,6 @@
 #include <functional>
 
 namespace {
-
-// Every DjVu document starts so; the run refuses files that do not.
-const QByteArray DjVu = QByteArrayLiteral("AT&TFORM");
 
 // True while a process was started with this argument (the fake tools get
 // the document's path as their first), as /proc tells.
@@ -42,7 +40,7 @@ bool processHasArgument(const QString &argument)
 // The window through whole runs of the fake tool set: Stop, closing during a
 // run, the rows' states and the closing message. The book choices have
 // tests of their own (test_bookchoices).
-class RunWindowTest : public QObject {
+class RunWindowTest : public QObject, private WindowRunFixture {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -59,27 +57,12 @@ private Q_SLOTS:
     void finishMessageOffersTheFolder();
 
 private:
-    Form1 &start();
-    QString source(const QString &name, const QByteArray &contents = "pages");
-    QStringList logLines() const;
     QStringList rowTexts() const;
     QList<RowState> rowStates() const;
     QTreeWidgetItem *row(int index) const;
-    // Runs check() every few milliseconds while the run goes, until it answers true.
-    void watch(std::function<bool()> check);
     // Asks for the list's context menu over a row; answers the menu's entries
     // (none when no menu opened) after choosing the one named choose.
     QStringList contextMenu(int rowIndex, const QString &choose);
-
-    FakeToolSource m_tools;
-    std::unique_ptr<QTemporaryDir> m_root;
-    std::unique_ptr<SettingsStore> m_settings;
-    ScriptedDialogs m_dialogs;
-    RecordingShell m_shell;
-    std::unique_ptr<Form1> m_form;
-    std::optional<Form1Controls> m_ui;
-    QTimer m_watch;
-    QString m_work, m_in, m_out;
 };
 
 void RunWindowTest::initTestCase()
@@ -89,54 +72,12 @@ void RunWindowTest::initTestCase()
 
 void RunWindowTest::init()
 {
-    m_ui.reset();
-    m_form.reset();
-    m_root = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_root->isValid());
-    m_work = m_root->filePath(QStringLiteral("work"));
-    m_in = m_root->filePath(QStringLiteral("in"));
-    m_out = m_root->filePath(QStringLiteral("out"));
-    for (const QString &folder : { m_work, m_in, m_out, m_root->filePath(QStringLiteral("app")) })
-        QVERIFY(QDir().mkpath(folder));
-    qputenv("TEMP", QFile::encodeName(m_work));
-    qputenv("CONV_FAKE_LOG", QFile::encodeName(m_root->filePath(QStringLiteral("tools.log"))));
-    m_settings = std::make_unique<SettingsStore>(m_root->filePath(QStringLiteral("app/settings.ini")));
-    m_dialogs = {};
-    m_shell = {};
+    prepare();
 }
 
 void RunWindowTest::cleanup()
 {
-    m_watch.stop();
-    m_watch.disconnect();
-}
-
-Form1 &RunWindowTest::start()
-{
-    m_ui.reset();
-    const QString app = m_root->filePath(QStringLiteral("app"));
-    m_form = std::make_unique<Form1>(Form1Services { m_dialogs, m_shell, *m_settings, app, [] { return 1; },
-        [app] { return app + QStringLiteral("/Desktop/"); }, &m_tools, fakeBookCheck });
-    m_form->Form_Load();
-    m_ui.emplace(*m_form);
-    m_form->show();
-    m_ui->Option1->click();
-    m_ui->Text1->setText(m_out + u'/');
-    return *m_form;
-}
-
-QString RunWindowTest::source(const QString &name, const QByteArray &contents)
-{
-    const QString path = m_in + u'/' + name;
-    QDir().mkpath(QFileInfo(path).path());
-    writeFile(path, DjVu + contents);
-    m_ui->ListView1->append(path);
-    return path;
-}
-
-QStringList RunWindowTest::logLines() const
-{
-    return QString::fromUtf8(readFile(m_root->filePath(QStringLiteral("tools.log")))).split(u'\n', Qt::SkipEmptyParts);
+    stopWatching();
 }
 
 QStringList RunWindowTest::rowTexts() const
@@ -158,16 +99,6 @@ QList<RowState> RunWindowTest::rowStates() const
 QTreeWidgetItem *RunWindowTest::row(int index) const
 {
     return m_ui->ListView1->topLevelItem(index);
-}
-
-void RunWindowTest::watch(std::function<bool()> check)
-{
-    m_watch.disconnect();
-    connect(&m_watch, &QTimer::timeout, this, [this, check = std::move(check)] {
-        if (check())
-            m_watch.stop();
-    });
-    m_watch.start(5);
 }
 
 QStringList RunWindowTest::contextMenu(int rowIndex, const QString &choose)
