@@ -138,6 +138,8 @@ private Q_SLOTS:
     void describesTheBook_data();
     void describesTheBook();
     void readsTextLayersOfAnyDepth();
+    void wordsTurnWithTheirPage_data();
+    void wordsTurnWithTheirPage();
     void damagedPagesKeepTheirPlace();
 };
 
@@ -160,14 +162,16 @@ void TestEpubBook::writesAValidFixedLayoutBook()
     QFETCH(QStringList, options);
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/epub test-XXXXXX"));
     const QString djvu = makeMultiPageDjVu(dir.path(),
-        { { PageKind::Bitonal, 600, 800, 300 }, { PageKind::Colour, 800, 600, 150 }, { PageKind::Bitonal, 600, 800, 300 } },
+        { { PageKind::Bitonal, 600, 800, 300 }, { PageKind::Colour, 800, 600, 150 },
+            { PageKind::Bitonal, 600, 800, 300 } },
         QStringLiteral("Книга"));
     QVERIFY(!djvu.isEmpty());
     QVERIFY(addTextLayer(djvu, { kRussianPage, kGreekPage }));
     QVERIFY(describeDjVu(djvu, kOutline, { { "title", "Сказка" }, { "author", "А. С. Пушкин" } }));
     const QString book = dir.path() + QStringLiteral("/Книга.epub");
 
-    const Run run = runConvert(QStringList { djvu, QStringLiteral("/silent"), QStringLiteral("/epub=") + book } + options);
+    const Run run
+        = runConvert(QStringList { djvu, QStringLiteral("/silent"), QStringLiteral("/epub=") + book } + options);
 
     QVERIFY2(run.exitCode == 0, run.errors.constData());
     const QString problems = epubCheckProblems(book);
@@ -189,11 +193,10 @@ void TestEpubBook::writesAValidFixedLayoutBook()
         QCOMPARE(contents.pages[i].size, rendered[i].size());
         const QImage picture = QImage::fromData(readEntry(book, contents.pages[i].source));
         QVERIFY2(meanDifference(picture, rendered[i]) < 1.0, qPrintable(QStringLiteral("page %1").arg(i + 1)));
-        const QByteArray page = readEntry(book, QStringLiteral("EPUB/pages/%1.xhtml").arg(i + 1, 4, 10, QLatin1Char('0')));
-        QVERIFY(page.contains(QStringLiteral("content=\"width=%1, height=%2\"")
-                                  .arg(picture.width())
-                                  .arg(picture.height())
-                                  .toUtf8()));
+        const QByteArray page
+            = readEntry(book, QStringLiteral("EPUB/pages/%1.xhtml").arg(i + 1, 4, 10, QLatin1Char('0')));
+        QVERIFY(page.contains(
+            QStringLiteral("content=\"width=%1, height=%2\"").arg(picture.width()).arg(picture.height()).toUtf8()));
     }
     QVERIFY(rendered[1].width() > rendered[1].height());
 
@@ -239,12 +242,12 @@ void TestEpubBook::writesAValidFixedLayoutBook()
             QVERIFY2(qAbs(box.left() - want.left()) <= 1 && qAbs(box.top() - want.top()) <= 1
                     && qAbs(box.width() - want.width()) <= 2 && qAbs(box.height() - want.height()) <= 2,
                 qPrintable(QStringLiteral("page %1: \"%2\" at %3,%4 %5x%6")
-                        .arg(i + 1)
-                        .arg(words[w])
-                        .arg(box.left())
-                        .arg(box.top())
-                        .arg(box.width())
-                        .arg(box.height())));
+                               .arg(i + 1)
+                               .arg(words[w])
+                               .arg(box.left())
+                               .arg(box.top())
+                               .arg(box.width())
+                               .arg(box.height())));
         }
     }
 
@@ -277,18 +280,20 @@ void TestEpubBook::describesTheBook_data()
 
     const FixtureText english { 1, { 600, 800 },
         { { { "The", { 50, 50, 60, 30 } }, { "history", { 120, 50, 120, 30 } }, { "of", { 250, 50, 30, 30 } },
-            { "the", { 290, 50, 50, 30 } }, { "town", { 350, 50, 80, 30 } } },
+              { "the", { 290, 50, 50, 30 } }, { "town", { 350, 50, 80, 30 } } },
             { { "and", { 50, 100, 60, 30 } }, { "the", { 120, 100, 50, 30 } }, { "river", { 180, 100, 90, 30 } } } } };
     QTest::newRow("language and date from the metadata, one outline entry")
         << Metadata { { "title", "Die Reise" }, { "language", "Deutsch" }, { "year", "1999" } }
-        << QStringLiteral("(bookmarks (\"Anfang\" \"#2\"))") << QList<FixtureText> {} << "Die Reise" << "de" << "1999"
-        << QStringList { "Anfang" };
+        << QStringLiteral("(bookmarks (\"Anfang\" \"#2\"))") << QList<FixtureText> {} << "Die Reise"
+        << "de"
+        << "1999" << QStringList { "Anfang" };
     QTest::newRow("language from the text, title from the file name")
-        << Metadata {} << QString() << QList<FixtureText> { english } << "plain" << "en" << QString()
-        << QStringList { "plain" };
+        << Metadata {} << QString() << QList<FixtureText> { english } << "plain"
+        << "en" << QString() << QStringList { "plain" };
     QTest::newRow("neither: undetermined, a date that is no date")
         << Metadata { { "year", "around 1900" } } << QStringLiteral("(bookmarks (\"One\" \"#1\") (\"Two\" \"#2\"))")
-        << QList<FixtureText> {} << "plain" << "und" << QString() << QStringList { "One", "Two" };
+        << QList<FixtureText> {} << "plain"
+        << "und" << QString() << QStringList { "One", "Two" };
 }
 
 // Title, language, publication date and contents as the package says them:
@@ -328,10 +333,10 @@ void TestEpubBook::describesTheBook()
     const QString package = QString::fromUtf8(readEntry(book, QStringLiteral("EPUB/package.opf")));
     const QRegularExpression dcDate(QStringLiteral("<dc:date>([^<]*)</dc:date>"));
     QCOMPARE(dcDate.match(package).captured(1), date);
-    QVERIFY(package.contains(QRegularExpression(QStringLiteral(
-        "<meta property=\"dcterms:modified\">\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ</meta>"))));
-    QVERIFY(package.contains(QRegularExpression(QStringLiteral(
-        "<dc:identifier id=\"book-id\">urn:uuid:[0-9a-f-]{36}</dc:identifier>"))));
+    QVERIFY(package.contains(QRegularExpression(
+        QStringLiteral("<meta property=\"dcterms:modified\">\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ</meta>"))));
+    QVERIFY(package.contains(
+        QRegularExpression(QStringLiteral("<dc:identifier id=\"book-id\">urn:uuid:[0-9a-f-]{36}</dc:identifier>"))));
 }
 
 // OCR tools nest words in columns, regions and paragraphs, or stop at lines
@@ -350,8 +355,8 @@ void TestEpubBook::readsTextLayersOfAnyDepth()
                 " (line 50 600 400 640 \"three four\")))) (word 10 10 60 30 \"end\"))\n");
     layer.close();
     QProcess djvused;
-    djvused.start(QStringLiteral("djvused"), { QStringLiteral("-s"), QStringLiteral("-e"),
-                                                 QStringLiteral("select 1; set-txt ") + layer.fileName(), djvu });
+    djvused.start(QStringLiteral("djvused"),
+        { QStringLiteral("-s"), QStringLiteral("-e"), QStringLiteral("select 1; set-txt ") + layer.fileName(), djvu });
     QVERIFY(djvused.waitForFinished() && djvused.exitCode() == 0);
     const QString book = dir.filePath(QStringLiteral("deep.epub"));
 
@@ -371,6 +376,69 @@ void TestEpubBook::readsTextLayersOfAnyDepth()
     QCOMPARE(boxes.at(0), QRect(50, 60, 70, 40));
     QCOMPARE(boxes.at(2), QRect(50, 160, 350, 40));
     QCOMPARE(boxes.at(3), QRect(10, 770, 50, 20));
+}
+
+// A page scanned sideways carries a rotation, and its text layer stays laid
+// out on the page as scanned. Turned, the page's words must land on the
+// same ink as they do on the page unturned.
+void TestEpubBook::wordsTurnWithTheirPage_data()
+{
+    QTest::addColumn<int>("quarterTurns");
+    QTest::newRow("90 degrees") << 1;
+    QTest::newRow("180 degrees") << 2;
+    QTest::newRow("270 degrees") << 3;
+}
+
+void TestEpubBook::wordsTurnWithTheirPage()
+{
+    QFETCH(int, quarterTurns);
+    QTemporaryDir dir;
+    const QString djvu
+        = makeMultiPageDjVu(dir.path(), { { PageKind::Bitonal, 600, 800, 300 } }, QStringLiteral("page"));
+    QVERIFY(!djvu.isEmpty());
+    QVERIFY(addTextLayer(djvu, { kRussianPage }));
+    const auto convert = [&](const QString &name) {
+        const QString book = dir.filePath(name);
+        const Run run = runConvert({ djvu, QStringLiteral("/silent"), QStringLiteral("/epub=") + book });
+        return run.exitCode == 0 ? readBook(book, BookFormat::Epub) : BookContents {};
+    };
+    const auto picture = [&](const QString &name, const BookContents &book) {
+        return QImage::fromData(readEntry(dir.filePath(name), book.pages.value(0).source));
+    };
+    const BookContents upright = convert(QStringLiteral("upright.epub"));
+    QVERIFY2(upright.readable, qPrintable(upright.problem));
+    QProcess djvused;
+    djvused.start(QStringLiteral("djvused"),
+        { QStringLiteral("-s"), QStringLiteral("-e"), QStringLiteral("select 1; set-rotation %1").arg(quarterTurns),
+            djvu });
+    QVERIFY(djvused.waitForFinished() && djvused.exitCode() == 0);
+    const BookContents turned = convert(QStringLiteral("turned.epub"));
+    QVERIFY2(turned.readable, qPrintable(turned.problem));
+
+    // Counter-clockwise, as DjVu turns its pages (y runs down here).
+    const QTransform turn = QTransform().rotate(-90.0 * quarterTurns);
+    const QImage uprightPicture = picture(QStringLiteral("upright.epub"), upright);
+    const QImage turnedPicture = picture(QStringLiteral("turned.epub"), turned);
+    QVERIFY(meanDifference(uprightPicture.transformed(turn), turnedPicture) < 1.0);
+    const QTransform onTurned = QImage::trueMatrix(turn, uprightPicture.width(), uprightPicture.height());
+    QCOMPARE(turned.pageText.value(0).size(), upright.pageText.value(0).size());
+    for (qsizetype w = 0; w < upright.pageText[0].size(); ++w) {
+        const BookWord &word = turned.pageText[0][w];
+        const QRect want = onTurned.mapRect(upright.pageText[0][w].box);
+        QCOMPARE(word.text, upright.pageText[0][w].text);
+        QVERIFY2(qAbs(word.box.left() - want.left()) <= 1 && qAbs(word.box.top() - want.top()) <= 1
+                && qAbs(word.box.width() - want.width()) <= 2 && qAbs(word.box.height() - want.height()) <= 2,
+            qPrintable(QStringLiteral("\"%1\" at %2,%3 %4x%5, not %6,%7 %8x%9")
+                           .arg(word.text)
+                           .arg(word.box.left())
+                           .arg(word.box.top())
+                           .arg(word.box.width())
+                           .arg(word.box.height())
+                           .arg(want.left())
+                           .arg(want.top())
+                           .arg(want.width())
+                           .arg(want.height())));
+    }
 }
 
 // A page that cannot be decoded stands in the book as a page that says so
@@ -395,7 +463,8 @@ void TestEpubBook::damagedPagesKeepTheirPlace()
     QCOMPARE(run.errors.trimmed().count('\n'), 0);
     QVERIFY(!QFileInfo::exists(dir.path() + "/hopeless.epub"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
-        QStringList({ QStringLiteral("damaged.djvu"), QStringLiteral("damaged.epub"), QStringLiteral("hopeless.djvu") }));
+        QStringList(
+            { QStringLiteral("damaged.djvu"), QStringLiteral("damaged.epub"), QStringLiteral("hopeless.djvu") }));
 }
 
 QTEST_GUILESS_MAIN(TestEpubBook)

@@ -108,8 +108,7 @@ void drainMessages(DjvuPluginDocument *document)
 // posted messages, never in ddjvu_message_wait. The count is read before
 // ready(): DjVuLibre changes what it reports before it posts the message
 // that tells of it.
-template<typename Ready>
-void waitUntil(DjvuPluginDocument *document, Ready ready)
+template <typename Ready> void waitUntil(DjvuPluginDocument *document, Ready ready)
 {
     for (;;) {
         const unsigned long seen = postedSoFar(document);
@@ -159,8 +158,7 @@ void releasePage(DjvuPluginDocument *document, ddjvu_page_t *page)
 // A document-wide s-expression (outline, annotations) once DjVuLibre has it;
 // the symbols "failed" and "stopped" come back as the empty list. The caller
 // releases it with ddjvu_miniexp_release.
-template<typename Fetch>
-miniexp_t fetchExpression(DjvuPluginDocument *document, Fetch fetch)
+template <typename Fetch> miniexp_t fetchExpression(DjvuPluginDocument *document, Fetch fetch)
 {
     miniexp_t expression = miniexp_nil;
     waitUntil(document, [&] {
@@ -342,8 +340,7 @@ bool wholeFactor(const DjvuPluginPage *page, const DjvuRect &area, int width, in
 // comes within about a grey level of DjVuLibre's picture.
 bool shrinksBitonal(const DjvuPluginPage *page, int pixels, const DjvuRect &area, int width, int height)
 {
-    const bool shrinks
-        = width <= area.width && height <= area.height && (width < area.width || height < area.height);
+    const bool shrinks = width <= area.width && height <= area.height && (width < area.width || height < area.height);
     return page->info.kind == DJVU_PAGE_BITONAL && pixels == DJVU_PIXELS_GREY8 && shrinks
         && width * kMaxShrink >= area.width && height * kMaxShrink >= area.height
         && !wholeFactor(page, area, width, height);
@@ -495,8 +492,8 @@ DjvuPluginPage *djvuOpenPage(
     return new DjvuPluginPage { document, page, *info, pageIndex };
 }
 
-int djvuRenderPage(DjvuPluginPage *page, int pixels, const DjvuRect *area, int width, int height,
-    unsigned char *buffer, size_t rowBytes, char *error, size_t errorSize)
+int djvuRenderPage(DjvuPluginPage *page, int pixels, const DjvuRect *area, int width, int height, unsigned char *buffer,
+    size_t rowBytes, char *error, size_t errorSize)
 {
     const DjvuRect part = area ? *area : DjvuRect { 0, 0, page->info.width, page->info.height };
     ddjvu_format_t *format = createFormat(pixels);
@@ -567,7 +564,10 @@ DjvuPageText *djvuReadPageText(DjvuPluginPage *page, char *error, size_t errorSi
     const miniexp_t layer = fetchExpression(
         document, [&] { return ddjvu_document_get_pagetext(document->document, page->index, "word"); });
     try {
-        auto text = std::make_unique<DjvuPageText>(collectPageWords(layer, page->info.height));
+        // The page's size is that of the page as shown, turned by its
+        // rotation; the text keeps the page as scanned.
+        auto text = std::make_unique<DjvuPageText>(
+            collectPageWords(layer, page->info.width, page->info.height, int(ddjvu_page_get_rotation(page->page))));
         ddjvu_miniexp_release(document->document, layer);
         return text.release();
     } catch (const std::exception &exception) {

@@ -68,15 +68,45 @@ void collect(miniexp_t expression, int pageHeight, const DjvuRect *line, int dep
         collect(miniexp_car(child), pageHeight, lineBox, depth + 1, text, boxes);
 }
 
+// A box on the page as scanned (scannedWidth x scannedHeight, rows from the
+// top) onto the page turned by quarter turns counter-clockwise: a turn takes
+// the scanned page's right edge to the top.
+DjvuRect turned(const DjvuRect &box, int scannedWidth, int scannedHeight, int quarterTurns)
+{
+    switch (quarterTurns & 3) {
+    case 1:
+        return { box.y, scannedWidth - box.x - box.width, box.height, box.width };
+    case 2:
+        return { scannedWidth - box.x - box.width, scannedHeight - box.y - box.height, box.width, box.height };
+    case 3:
+        return { scannedHeight - box.y - box.height, box.x, box.height, box.width };
+    default:
+        return box;
+    }
+}
+
 } // namespace
 
-DjvuPageText collectPageWords(miniexp_t pageText, int pageHeight)
+DjvuPageText collectPageWords(miniexp_t pageText, int width, int height, int quarterTurns)
 {
+    const bool sideways = (quarterTurns & 1) != 0;
+    const int scannedWidth = sideways ? height : width;
+    const int scannedHeight = sideways ? width : height;
     DjvuPageText text;
     std::vector<std::pair<DjvuRect, DjvuRect>> boxes;
-    collect(pageText, pageHeight, nullptr, 0, &text, &boxes);
+    collect(pageText, scannedHeight, nullptr, 0, &text, &boxes);
     // The texts are in place now; pointers into them stay valid.
-    for (size_t i = 0; i < text.texts.size(); ++i)
-        text.words.push_back(DjvuTextWord { boxes[i].first, boxes[i].second, text.texts[i].c_str() });
+    for (size_t i = 0; i < text.texts.size(); ++i) {
+        DjvuRect word = turned(boxes[i].first, scannedWidth, scannedHeight, quarterTurns);
+        DjvuRect line = turned(boxes[i].second, scannedWidth, scannedHeight, quarterTurns);
+        // Turned sideways, a line runs down the page: a word takes its
+        // columns from its line and its rows from itself, where an upright
+        // word does it the other way round (its rows are its line's).
+        if (sideways) {
+            word = { line.x, word.y, line.width, word.height };
+            line = word;
+        }
+        text.words.push_back(DjvuTextWord { word, line, text.texts[i].c_str() });
+    }
     return text;
 }
