@@ -133,7 +133,8 @@ void BatchConsole::failUnfinished(const QStringList &documents)
         = m_lastMessage.isEmpty() ? QStringLiteral("the run ended before it was converted") : m_lastMessage;
     for (int position = 1; position <= documents.size(); ++position) {
         if (!m_finished.contains(position))
-            itemFinished(position, { ItemReport::State::Failed, documents.at(position - 1), {}, reason });
+            itemFinished(position,
+                { .state = ItemReport::State::Failed, .source = documents.at(position - 1), .reason = reason });
     }
 }
 
@@ -149,8 +150,7 @@ void BatchConsole::finish(bool stopped)
     if (m_skipped > 0)
         text += QStringLiteral(", %1 skipped").arg(m_skipped);
     // A stop ends the items under way; the others never started.
-    const int notStarted
-        = m_total - m_converted - int(m_damaged.size()) - int(m_failed.size()) - int(m_stopped.size());
+    const int notStarted = m_total - m_converted - int(m_damaged.size()) - int(m_failed.size()) - int(m_stopped.size());
     if (stopped && !m_stopped.isEmpty())
         text += QStringLiteral(", %1 stopped").arg(m_stopped.size());
     if (stopped && notStarted > 0)
@@ -160,7 +160,11 @@ void BatchConsole::finish(bool stopped)
     QMap<int, ItemReport> failed = m_failed;
     if (!stopped) {
         for (auto it = m_stopped.cbegin(); it != m_stopped.cend(); ++it)
-            failed.insert(it.key(), { ItemReport::State::Failed, it->source, it->output, StoppedAlone });
+            failed.insert(it.key(),
+                { .state = ItemReport::State::Failed,
+                    .source = it->source,
+                    .output = it->output,
+                    .reason = StoppedAlone });
     }
     failures << failed.values();
     if (!m_damaged.isEmpty())

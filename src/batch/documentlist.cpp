@@ -46,7 +46,7 @@ public:
     void reject(const QString &path, const QString &reason)
     {
         if (isNew(path))
-            list.rejected.append({ ItemReport::State::Failed, path, {}, reason });
+            list.rejected.append({ .state = ItemReport::State::Failed, .source = path, .reason = reason });
     }
 
 private:

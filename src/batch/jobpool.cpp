@@ -6,7 +6,6 @@
 
 #include <QProcess>
 
-
 namespace {
 
 // A stopped child ends its tool (with the runner's grace) and removes its
@@ -186,9 +185,11 @@ void JobPool::jobEnded(Job &job, const QString &reason)
         const int position = job.firstPosition + int(i);
         if (m_stopping) {
             if (job.started.at(i))
-                m_observer.itemFinished(position, { ItemReport::State::Stopped, job.documents.at(i), {}, {} });
+                m_observer.itemFinished(
+                    position, { .state = ItemReport::State::Stopped, .source = job.documents.at(i) });
         } else {
-            m_observer.itemFinished(position, { ItemReport::State::Failed, job.documents.at(i), {}, reason });
+            m_observer.itemFinished(
+                position, { .state = ItemReport::State::Failed, .source = job.documents.at(i), .reason = reason });
         }
     }
     job.process->disconnect();

@@ -159,7 +159,9 @@ std::optional<Event> parse(QByteArrayView line)
         if (!state)
             return std::nullopt;
         event.kind = Event::Kind::Finished;
-        event.report = { *state, text(fields.at(3)), text(fields.at(4)), text(fields.at(5)) };
+        event.report = {
+            .state = *state, .source = text(fields.at(3)), .output = text(fields.at(4)), .reason = text(fields.at(5))
+        };
         if (fields.size() == 8) {
             for (const QString &page : text(fields.at(6)).split(u',', Qt::SkipEmptyParts)) {
                 const std::optional<int> number = integer(page.toLatin1());

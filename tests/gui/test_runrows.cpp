@@ -80,15 +80,17 @@ void RunRowsTest::eachRowGoesFromWaitingToItsEnd()
     m_rows->progressed({ ItemProgress::Stage::Pages, 3, 10 });
     QCOMPARE(RunRows::stateOf(row(0)), RowState::Converting);
     QCOMPARE(row(0)->toolTip(0), QStringLiteral("Converting: page 3 of 10"));
-    m_rows->finished({ ItemReport::State::Converted, "/a.djvu", "/out/a.mobi", {} });
+    m_rows->finished({ .state = ItemReport::State::Converted, .source = "/a.djvu", .output = "/out/a.mobi" });
     m_rows->started(2, "/b.djvu");
-    m_rows->finished({ ItemReport::State::Failed, "/b.djvu", "/out/b.mobi", "it is not a DjVu document" });
+    m_rows->finished({ .state = ItemReport::State::Failed,
+        .source = "/b.djvu",
+        .output = "/out/b.mobi",
+        .reason = "it is not a DjVu document" });
     m_rows->started(3, "/c.djvu");
-    m_rows->finished({ ItemReport::State::Stopped, "/c.djvu", "/out/c.mobi", {} });
+    m_rows->finished({ .state = ItemReport::State::Stopped, .source = "/c.djvu", .output = "/out/c.mobi" });
     m_rows->end();
 
-    QCOMPARE(states(),
-        QList<RowState>({ RowState::Converted, RowState::Failed, RowState::Stopped, RowState::None }));
+    QCOMPARE(states(), QList<RowState>({ RowState::Converted, RowState::Failed, RowState::Stopped, RowState::None }));
     QCOMPARE(row(0)->toolTip(0), QStringLiteral("Converted: /out/a.mobi"));
     QCOMPARE(row(1)->toolTip(0), QStringLiteral("Failed: it is not a DjVu document"));
     QCOMPARE(RunRows::bookOf(row(0)), QStringLiteral("/out/a.mobi"));
@@ -108,12 +110,12 @@ void RunRowsTest::damagedBookHasAMarkOfItsOwn()
     fill({ "/a.djvu", "/b.djvu" });
     m_rows->begin();
     m_rows->started(1, "/a.djvu");
-    ItemReport report { ItemReport::State::Converted, "/a.djvu", "/out/a.mobi", {} };
+    ItemReport report { .state = ItemReport::State::Converted, .source = "/a.djvu", .output = "/out/a.mobi" };
     report.damagedPages = { 3, 7, 8, 9 };
     report.damage = QStringLiteral("page 3 is damaged; the file is damaged from byte 81920");
     m_rows->finished(report);
     m_rows->started(2, "/b.djvu");
-    m_rows->finished({ ItemReport::State::Converted, "/b.djvu", "/out/b.mobi", {} });
+    m_rows->finished({ .state = ItemReport::State::Converted, .source = "/b.djvu", .output = "/out/b.mobi" });
     m_rows->end();
 
     QCOMPARE(states(), QList<RowState>({ RowState::Damaged, RowState::Converted }));
@@ -129,7 +131,7 @@ void RunRowsTest::stateTravelsWithItsPathWhenRowsAreDragged()
     fill({ "/a.djvu", "/b.djvu", "/c.djvu" });
     m_rows->begin();
     m_rows->started(1, "/a.djvu");
-    m_rows->finished({ ItemReport::State::Converted, "/a.djvu", "/out/a.mobi", {} });
+    m_rows->finished({ .state = ItemReport::State::Converted, .source = "/a.djvu", .output = "/out/a.mobi" });
     m_rows->started(2, "/b.djvu");
 
     drag(1, 2); // the converting path goes to the last row, the waiting one up
@@ -140,7 +142,10 @@ void RunRowsTest::stateTravelsWithItsPathWhenRowsAreDragged()
     m_rows->progressed({ ItemProgress::Stage::Pdf, 0, 0 });
     QCOMPARE(row(2)->toolTip(0), QStringLiteral("Converting: making the PDF"));
     QCOMPARE(row(1)->toolTip(0), QStringLiteral("Waiting"));
-    m_rows->finished({ ItemReport::State::Failed, "/b.djvu", "/out/b.mobi", "the PDF could not be made" });
+    m_rows->finished({ .state = ItemReport::State::Failed,
+        .source = "/b.djvu",
+        .output = "/out/b.mobi",
+        .reason = "the PDF could not be made" });
     QCOMPARE(states(), QList<RowState>({ RowState::Converted, RowState::Waiting, RowState::Failed }));
 
     drag(0, 1); // a converted row keeps its book when dragged
@@ -168,7 +173,7 @@ void RunRowsTest::removedCurrentRowIsForgotten()
     m_rows->started(1, "/a.djvu");
     delete m_view->takeTopLevelItem(0);
     m_rows->progressed({ ItemProgress::Stage::Pages, 1, 2 });
-    m_rows->finished({ ItemReport::State::Converted, "/a.djvu", "/out/a.mobi", {} });
+    m_rows->finished({ .state = ItemReport::State::Converted, .source = "/a.djvu", .output = "/out/a.mobi" });
     // The other row of the same path is another item of the run.
     QCOMPARE(states(), QList<RowState>({ RowState::Waiting, RowState::Waiting }));
     QCOMPARE(row(1)->toolTip(0), QStringLiteral("Waiting"));
@@ -182,7 +187,7 @@ void RunRowsTest::rowsAddedDuringTheRunAreNoPartOfIt()
     m_rows->begin();
     m_rows->started(1, "/a.djvu");
     fill({ "/late.djvu" });
-    m_rows->finished({ ItemReport::State::Converted, "/a.djvu", "/out/a.mobi", {} });
+    m_rows->finished({ .state = ItemReport::State::Converted, .source = "/a.djvu", .output = "/out/a.mobi" });
     m_rows->end();
     QCOMPARE(states(), QList<RowState>({ RowState::Converted, RowState::None }));
 

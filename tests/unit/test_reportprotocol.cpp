@@ -45,11 +45,13 @@ void ReportProtocolTest::eventsSurviveTheLine_data()
     QTest::newRow("progress book") << ReportProtocol::progress(1, { ItemProgress::Stage::Book, 34, 100 })
                                    << int(Kind::Progress) << 1 << QStringLiteral("writing the book (34%)")
                                    << int(ItemProgress::Stage::Book);
-    QTest::newRow("converted") << ReportProtocol::finished(4, { ItemReport::State::Converted, Awkward, Awkward, {} })
+    QTest::newRow("converted") << ReportProtocol::finished(
+        4, { .state = ItemReport::State::Converted, .source = Awkward, .output = Awkward })
                                << int(Kind::Finished) << 4 << QString() << int(ItemReport::State::Converted);
-    QTest::newRow("failed") << ReportProtocol::finished(5, { ItemReport::State::Failed, Awkward, {}, Awkward })
+    QTest::newRow("failed") << ReportProtocol::finished(
+        5, { .state = ItemReport::State::Failed, .source = Awkward, .reason = Awkward })
                             << int(Kind::Finished) << 5 << Awkward << int(ItemReport::State::Failed);
-    QTest::newRow("stopped") << ReportProtocol::finished(1, { ItemReport::State::Stopped, Awkward, {}, {} })
+    QTest::newRow("stopped") << ReportProtocol::finished(1, { .state = ItemReport::State::Stopped, .source = Awkward })
                              << int(Kind::Finished) << 1 << QString() << int(ItemReport::State::Stopped);
     QTest::newRow("message") << ReportProtocol::message(Awkward) << int(Kind::Message) << 0 << Awkward << 0;
     QTest::newRow("empty message") << ReportProtocol::message({}) << int(Kind::Message) << 0 << QString() << 0;
@@ -95,7 +97,7 @@ void ReportProtocolTest::eventsSurviveTheLine()
 // and reasons.
 void ReportProtocolTest::damagedPagesSurviveTheLine()
 {
-    ItemReport report { ItemReport::State::Converted, Awkward, Awkward, {} };
+    ItemReport report { .state = ItemReport::State::Converted, .source = Awkward, .output = Awkward };
     report.damagedPages = { 3, 49, 50 };
     report.damage = Awkward;
     const std::optional<ReportProtocol::Event> event
