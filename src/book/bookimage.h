@@ -15,4 +15,6 @@ struct BookImage {
     // Where the book keeps it, for messages: "record 12" or a path inside
     // the EPUB.
     QString source;
+    // A MOBI or AZW3 book's record that holds it; -1 in an EPUB.
+    qint64 record = -1;
 };

@@ -75,6 +75,18 @@ qint64 resourceNumber(const MarkupImage &image, bool kf8)
     return isNumber && digits.size() <= 10 ? number : -1;
 }
 
+// The record of the KF8 part's header: 0 in an AZW3 book, the record after
+// BOUNDARY in a joint file; -1 in a book of MOBI 6 alone.
+qint64 kf8PartStart(const PalmDatabase &database, const MobiHeader &first)
+{
+    if (first.isKf8())
+        return 0;
+    if (const std::optional<quint32> start = first.exthNumber(ExthKf8Start); start && *start != MobiHeader::NoIndex
+        && *start >= 1 && *start < quint32(database.recordCount()) && database.record(*start - 1) == "BOUNDARY")
+        return *start;
+    return -1;
+}
+
 QString printable(const QByteArray &bytes)
 {
     QString text;
@@ -85,6 +97,12 @@ QString printable(const QByteArray &bytes)
 
 } // namespace
 
+bool hasKf8Part(QByteArrayView file)
+{
+    const PalmDatabase database(file);
+    return kf8PartStart(database, readMobiHeader(database.record(0))) >= 0;
+}
+
 BookContents readMobiBook(QByteArrayView file, BookFormat format)
 {
     const PalmDatabase database(file);
@@ -94,14 +112,7 @@ BookContents readMobiBook(QByteArrayView file, BookFormat format)
     const MobiHeader first = readMobiHeader(database.record(0));
 
     // Which part to read.
-    qint64 kf8Start = -1;
-    if (first.isKf8()) {
-        kf8Start = 0;
-    } else if (const std::optional<quint32> start = first.exthNumber(ExthKf8Start); start
-               && *start != MobiHeader::NoIndex && *start >= 1 && *start < quint32(database.recordCount())
-               && database.record(*start - 1) == "BOUNDARY") {
-        kf8Start = *start;
-    }
+    const qint64 kf8Start = kf8PartStart(database, first);
     qint64 partStart = 0;
     if (format == BookFormat::Azw3) {
         if (kf8Start < 0)
@@ -137,6 +148,7 @@ BookContents readMobiBook(QByteArrayView file, BookFormat format)
         book.cover = probeImage(database.record(record), QStringLiteral("record %1").arg(record));
         if (!book.cover)
             throw BookFault(QStringLiteral("the cover, record %1, is not an image").arg(record));
+        book.cover->record = record;
     }
 
     const QByteArray rawText = readMobiText(database, partStart, header);
@@ -161,10 +173,11 @@ BookContents readMobiBook(QByteArrayView file, BookFormat format)
             throw BookFault(
                 QStringLiteral("the text shows picture %1, past the last record the book holds").arg(number));
         const QString source = QStringLiteral("record %1").arg(record);
-        const std::optional<BookImage> page = probeImage(database.record(record), source);
+        std::optional<BookImage> page = probeImage(database.record(record), source);
         if (!page)
             throw BookFault(
                 QStringLiteral("the text shows %1, which holds no JPEG, PNG, GIF or BMP image").arg(source));
+        page->record = record;
         book.pages.append(*page);
         pagePositions.append(image.position);
     }

@@ -10,3 +10,7 @@
 // the KF8 part); Mobi reads the first part, Azw3 the KF8 part. Raises
 // BookFault when the book cannot be read.
 BookContents readMobiBook(QByteArrayView file, BookFormat format);
+
+// Whether the file carries a KF8 part: an AZW3 book, or a joint file. Raises
+// BookFault as readMobiBook does.
+bool hasKf8Part(QByteArrayView file);

@@ -49,3 +49,24 @@ QByteArrayView PalmDatabase::record(qint64 index) const
         throw BookFault(QStringLiteral("record %1 is asked for, the book has %2").arg(index).arg(recordCount()));
     return m_file.sliced(m_starts[index], m_starts[index + 1] - m_starts[index]);
 }
+
+QByteArray PalmDatabase::withRecords(const QHash<qint64, QByteArray> &replaced) const
+{
+    QByteArray file = m_file.first(m_starts.first()).toByteArray();
+    QList<QByteArrayView> records;
+    qint64 at = m_starts.first();
+    for (qint64 index = 0; index < recordCount(); ++index) {
+        const auto found = replaced.constFind(index);
+        records.append(found == replaced.cend() ? record(index) : QByteArrayView(*found));
+        if (at > qint64(0xFFFFFFFF))
+            throw BookFault(
+                QStringLiteral("record %1 would start past the 4 GiB a Palm database can address").arg(index));
+        for (int byte = 0; byte < 4; ++byte)
+            file[HeaderSize + index * TableEntrySize + byte] = char((at >> (8 * (3 - byte))) & 0xFF);
+        at += records.last().size();
+    }
+    file.reserve(at);
+    for (const QByteArrayView bytes : records)
+        file.append(bytes);
+    return file;
+}
