@@ -39,7 +39,7 @@ quarvel_test_settings(unit/test_languageguess
 # The EPUB test starts the converter from the tool set folder, reads the book
 # back and has epubcheck judge it.
 quarvel_test_settings(unit/test_epubbook
-  LINKS TIFF::TIFF Qt6::Gui
+  LINKS Qt6::Gui
   DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
   DEPENDS djvuconvert djvuplugin
   PROPERTIES TIMEOUT 600)
