@@ -33,7 +33,8 @@ struct Run {
 Run runConvert(const QString &source, const QStringList &options)
 {
     QProcess process;
-    process.start(kToolsetDir + QStringLiteral("/DjVuConvert.exe"), QStringList { source, QStringLiteral("/silent") } + options);
+    process.start(
+        kToolsetDir + QStringLiteral("/DjVuConvert.exe"), QStringList { source, QStringLiteral("/silent") } + options);
     process.waitForFinished(120000);
     const bool exited = process.exitStatus() == QProcess::NormalExit;
     return { exited ? process.exitCode() : -1, process.readAllStandardError(), process.readAllStandardOutput() };
@@ -141,10 +142,12 @@ void TestDjVuConvertPictures::writesEachPagesPicture()
     const QString gifFolder = dir.path() + QStringLiteral("/run/gif pictures");
     const QString epub = dir.path() + QStringLiteral("/book.epub");
 
-    const Run pngRun = runConvert(
-        djvu, { QStringLiteral("/convert=") + dir.path() + QStringLiteral("/png.tif"), QStringLiteral("/pictures=") + pngFolder });
-    const Run gifRun = runConvert(djvu, { QStringLiteral("/gif"), QStringLiteral("/pictures=") + gifFolder,
-                                              QStringLiteral("/convert=") + dir.path() + QStringLiteral("/gif.tif") });
+    const Run pngRun = runConvert(djvu,
+        { QStringLiteral("/convert=") + dir.path() + QStringLiteral("/png.tif"),
+            QStringLiteral("/pictures=") + pngFolder });
+    const Run gifRun = runConvert(djvu,
+        { QStringLiteral("/gif"), QStringLiteral("/pictures=") + gifFolder,
+            QStringLiteral("/convert=") + dir.path() + QStringLiteral("/gif.tif") });
     const Run epubRun = runConvert(djvu, { QStringLiteral("/epub=") + epub });
 
     QByteArray expectedOutput;
@@ -177,9 +180,11 @@ void TestDjVuConvertPictures::writesEachPagesPicture()
                 + (i == 1 ? QStringLiteral(".jpg") : QStringLiteral(".png"));
             QVERIFY2(archive.contains(epubName), qPrintable(epubName));
             if (i == 1) {
-                QVERIFY2(readAll(picture) == tiffPages[i].strip, qPrintable(where + QStringLiteral(": not the TIFF's JPEG")));
+                QVERIFY2(readAll(picture) == tiffPages[i].strip,
+                    qPrintable(where + QStringLiteral(": not the TIFF's JPEG")));
             } else if (kind == QLatin1String("png")) {
-                QVERIFY2(readAll(picture) == archive.read(epubName), qPrintable(where + QStringLiteral(": not the EPUB's PNG")));
+                QVERIFY2(readAll(picture) == archive.read(epubName),
+                    qPrintable(where + QStringLiteral(": not the EPUB's PNG")));
             } else {
                 QVERIFY2(greyValues(QImage(picture)) == greyValues(QImage::fromData(archive.read(epubName))),
                     qPrintable(where + QStringLiteral(": not the levels of the EPUB's PNG")));
@@ -208,8 +213,9 @@ void TestDjVuConvertPictures::failsWithoutLeavingPictures()
     const QString pictures = dir.path() + QStringLiteral("/pictures");
     const QString source = broken == QLatin1String("brokenpages")
         ? makeDjVuWithBrokenPages(dir.path(), 3, { 1, 2, 3 }, QStringLiteral("source"))
-        : makeMultiPageDjVu(dir.path(), { FixturePage {}, FixturePage { PageKind::Colour, 400, 300, 150 }, FixturePage {} },
-              QStringLiteral("source"));
+        : makeMultiPageDjVu(dir.path(),
+            { FixturePage {}, FixturePage { PageKind::Colour, 400, 300, 150 }, FixturePage {} },
+            QStringLiteral("source"));
     QVERIFY(!source.isEmpty());
     if (broken == QLatin1String("folderisfile")) {
         QFile file(pictures);
@@ -220,8 +226,8 @@ void TestDjVuConvertPictures::failsWithoutLeavingPictures()
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     const Run run = runConvert(source,
-        { QStringLiteral("/convert=") + dir.path() + QStringLiteral("/out.tif"), QStringLiteral("/pictures=") + pictures,
-            QStringLiteral("/gif") });
+        { QStringLiteral("/convert=") + dir.path() + QStringLiteral("/out.tif"),
+            QStringLiteral("/pictures=") + pictures, QStringLiteral("/gif") });
 
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.errors.startsWith("DjVuConvert: ") && run.errors.count('\n') == 1, run.errors.constData());

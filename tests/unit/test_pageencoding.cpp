@@ -57,9 +57,8 @@ QByteArray gifPixels(const std::vector<unsigned char> &gif, QSize *size)
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = image.pixel(x, y);
-            grey[qsizetype(y) * image.width() + x] = char(qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel)
-                    ? qRed(pixel)
-                    : 1);
+            grey[qsizetype(y) * image.width() + x]
+                = char(qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel) ? qRed(pixel) : 1);
         }
     }
     return grey;
@@ -300,7 +299,8 @@ void TestPageEncoding::gifHoldsThePngLevels()
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     const GifLayout layout = gifLayout(encodePage(page, EncodedPage::Format::Gif, false).bytes);
     const int clears = lzwClears(layout.codes, layout.codeSize);
-    QVERIFY2(fillsTable ? clears > 1 : clears == 0, qPrintable(QStringLiteral("table started over %1 times").arg(clears)));
+    QVERIFY2(
+        fillsTable ? clears > 1 : clears == 0, qPrintable(QStringLiteral("table started over %1 times").arg(clears)));
 }
 
 // A page with colour stays in colour, as a JPEG, whatever grey pages become;

@@ -130,8 +130,8 @@ EncodedPage encodeGreyGif(const RenderedPage &page)
 {
     const int bits = page.greyBits;
     if (page.width < 1 || page.height < 1 || page.width > 0xFFFF || page.height > 0xFFFF)
-        throw ConvertError("cannot store a page of " + std::to_string(page.width) + "x"
-            + std::to_string(page.height) + " pixels as a GIF");
+        throw ConvertError("cannot store a page of " + std::to_string(page.width) + "x" + std::to_string(page.height)
+            + " pixels as a GIF");
     EncodedPage encoded;
     encoded.width = page.width;
     encoded.height = page.height;

@@ -27,8 +27,8 @@ public:
     using DamageListener = std::function<void(int pageIndex, const std::string &reason)>;
 
     // Pages are compressed into the formats given (pageencoding.h).
-    ParallelPages(PageDecoder &decoder, int pageCount, int threads, std::string sourcePath = {},
-        PageFormats formats = {});
+    ParallelPages(
+        PageDecoder &decoder, int pageCount, int threads, std::string sourcePath = {}, PageFormats formats = {});
     ~ParallelPages();
 
     void setDamageListener(DamageListener listener) { m_damageListener = std::move(listener); }

@@ -31,8 +31,8 @@ PictureFolder::PictureFolder(const std::filesystem::path &folder)
     std::error_code error;
     m_made = std::filesystem::create_directories(m_folder, error);
     if (error || !std::filesystem::is_directory(m_folder, error))
-        throw ConvertError("cannot create the picture folder " + m_folder.string()
-            + (error ? ": " + error.message() : std::string()));
+        throw ConvertError(
+            "cannot create the picture folder " + m_folder.string() + (error ? ": " + error.message() : std::string()));
 }
 
 PictureFolder::~PictureFolder()
