@@ -10,25 +10,26 @@ quarvel_test_settings(unit/test_djvuconvert
 # The TIFF writer test builds the writer from the converter's sources.
 find_package(JPEG REQUIRED)
 find_package(PNG REQUIRED)
-find_package(ZLIB REQUIRED)
 set(djvuconvert_dir ${CMAKE_SOURCE_DIR}/toolset/djvuconvert)
+set(djvuconvert_encoders ${djvuconvert_dir}/pageencoding.cpp ${djvuconvert_dir}/pagefit.cpp
+  ${djvuconvert_dir}/greylevels.cpp ${djvuconvert_dir}/pngencoder.cpp ${djvuconvert_dir}/gifencoder.cpp
+  ${djvuconvert_dir}/jpegencoder.cpp)
 quarvel_test_settings(unit/test_tiffbookwriter
-  SOURCES ${djvuconvert_dir}/tiffbookwriter.cpp ${djvuconvert_dir}/jpegencoder.cpp ${djvuconvert_dir}/removeonsignal.cpp
-    ${djvuconvert_dir}/pngencoder.cpp ${djvuconvert_dir}/greylevels.cpp
+  SOURCES ${djvuconvert_dir}/tiffbookwriter.cpp ${djvuconvert_dir}/removeonsignal.cpp ${djvuconvert_encoders}
   INCLUDES ${djvuconvert_dir}
-  LINKS TIFF::TIFF JPEG::JPEG PNG::PNG ZLIB::ZLIB)
+  LINKS TIFF::TIFF JPEG::JPEG PNG::PNG)
 
 # The launcher test copies the launcher out of the tool set folder.
 quarvel_test_settings(unit/test_launcher
   DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
   DEPENDS ebookconvert_launcher)
 
-# The page encoding test builds the encoders from the converter's sources.
+# The page encoding test builds the encoders from the converter's sources and
+# reads the GIFs back with Qt's own reader.
 quarvel_test_settings(unit/test_pageencoding
-  SOURCES ${djvuconvert_dir}/pageencoding.cpp ${djvuconvert_dir}/pagefit.cpp ${djvuconvert_dir}/greylevels.cpp
-    ${djvuconvert_dir}/pngencoder.cpp ${djvuconvert_dir}/jpegencoder.cpp
+  SOURCES ${djvuconvert_encoders}
   INCLUDES ${djvuconvert_dir}
-  LINKS JPEG::JPEG PNG::PNG ZLIB::ZLIB)
+  LINKS JPEG::JPEG PNG::PNG Qt6::Gui)
 
 # The language rules are built into their test from the converter's sources.
 quarvel_test_settings(unit/test_languageguess
@@ -38,7 +39,14 @@ quarvel_test_settings(unit/test_languageguess
 # The EPUB test starts the converter from the tool set folder, reads the book
 # back and has epubcheck judge it.
 quarvel_test_settings(unit/test_epubbook
-  LINKS TIFF::TIFF Qt6::Gui
+  LINKS Qt6::Gui
   DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
   DEPENDS djvuconvert djvuplugin
   PROPERTIES TIMEOUT 600)
+
+# The picture folder test starts the converter from the tool set folder and
+# reads the pictures, the TIFF and the EPUB it writes.
+quarvel_test_settings(unit/test_djvuconvertpictures
+  LINKS TIFF::TIFF Qt6::Gui
+  DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
+  DEPENDS djvuconvert djvuplugin)

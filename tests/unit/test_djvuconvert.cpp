@@ -270,12 +270,11 @@ void TestDjVuConvert::writesEveryPageInOrder_data()
                                       << QList<QSize> { { 440, 2200 } } << QList<bool> { true };
 }
 
-// The bound: colour pages are stored as JPEG (quality 85), text pages with 4
-// grey levels. Measured against DjVuLibre's rendering at the same size, text
-// pages differ by nothing at their own size and by about 0.3 grey levels on
-// average when scaled down, colour plates by 1 to 2, all of it along edges;
-// the neighbouring page of a book, by contrast, differs by about 25. A bound
-// of 6 leaves room for another JPEG library and still fails any misplaced,
+// The bound: pages are stored as JPEG (quality 85). Measured against
+// DjVuLibre's rendering at the same size, text pages differ by about 0.3 grey
+// levels on average and colour plates by 1 to 2, all of it along edges; the
+// neighbouring page of a book, by contrast, differs by about 25. A bound of 6
+// leaves room for another JPEG library and still fails any misplaced,
 // stretched or garbled page.
 void TestDjVuConvert::writesEveryPageInOrder()
 {
@@ -309,8 +308,8 @@ void TestDjVuConvert::writesEveryPageInOrder()
 // tiff2pdf copies JPEG strips into the PDF as they are, but turns strips
 // that share a JPEGTables tag into streams with two start-of-image markers,
 // which calibre cannot read (it then writes a book without those pages and
-// still succeeds). Every colour page must reach the PDF as one well-formed
-// stream, every text page as its few grey levels, deflated.
+// still succeeds). Every page, grey or colour, must reach the PDF as one
+// well-formed JPEG stream, which calibre's PDF input copies out as it is.
 void TestDjVuConvert::pagesReachThePdfWhole()
 {
     const QString tiff2pdf = QStandardPaths::findExecutable(QStringLiteral("tiff2pdf"));
@@ -340,8 +339,8 @@ void TestDjVuConvert::pagesReachThePdfWhole()
         QVERIFY(stream.contains("\xFF\xD9"));
         ++streams;
     }
-    QCOMPARE(streams, 1);
-    QCOMPARE(data.count("/FlateDecode /DecodeParms << /Predictor 1 /Columns 600 /Colors 1 /BitsPerComponent 2"), 2);
+    QCOMPARE(streams, pages.size());
+    QCOMPARE(data.count("/ColorSpace /DeviceGray"), 2);
 }
 
 void TestDjVuConvert::convertsSharedDictionaryBooksUnderLoad_data()
@@ -474,6 +473,9 @@ void TestDjVuConvert::rejectsBadCommandLines_data()
     QTest::newRow("unknown option") << QStringList { "SOURCE", "/convert=TARGET", "/outline=INFO" };
     QTest::newRow("empty book") << QStringList { "SOURCE", "/epub=" };
     QTest::newRow("TIFF and book") << QStringList { "SOURCE", "/convert=TARGET", "/epub=TARGET.epub" };
+    QTest::newRow("empty picture folder") << QStringList { "SOURCE", "/convert=TARGET", "/pictures=" };
+    QTest::newRow("pictures without the TIFF") << QStringList { "SOURCE", "/epub=TARGET.epub", "/pictures=INFO" };
+    QTest::newRow("GIF without pictures") << QStringList { "SOURCE", "/convert=TARGET", "/gif" };
 }
 
 // Exit code 2 with the usage line, and nothing written.

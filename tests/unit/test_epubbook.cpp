@@ -14,8 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <tiffio.h>
-
 using namespace DjVuFixtures;
 
 namespace {
@@ -51,39 +49,26 @@ QString epubCheckProblems(const QString &book)
     return clean ? QString() : output;
 }
 
-// The TIFF pages the same conversion writes, decoded: what DjVuConvert
-// rendered, to compare the book's pictures with.
+// The pictures the same conversion writes beside a TIFF (/pictures=),
+// decoded: what DjVuConvert rendered, in the form the EPUB stores it, to
+// compare the book's pictures with.
 QList<QImage> renderedPages(const QString &djvu, const QStringList &options, const QString &dir)
 {
     const QString tiffPath = dir + QStringLiteral("/reference.tif");
-    if (runConvert(QStringList { djvu, QStringLiteral("/silent"), QStringLiteral("/convert=") + tiffPath } + options)
-            .exitCode
-        != 0)
+    const QString pictures = dir + QStringLiteral("/reference");
+    const QStringList arguments { djvu, QStringLiteral("/silent"), QStringLiteral("/convert=") + tiffPath,
+        QStringLiteral("/pictures=") + pictures };
+    if (runConvert(arguments + options).exitCode != 0)
         return {};
     QList<QImage> pages;
-    TIFFSetWarningHandler(nullptr);
-    TIFF *tiff = TIFFOpen(QFile::encodeName(tiffPath).constData(), "r");
-    if (!tiff)
-        return {};
-    do {
-        uint32_t width = 0;
-        uint32_t height = 0;
-        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-        QImage image(int(width), int(height), QImage::Format_RGB32);
-        QList<uint32_t> raster(qsizetype(width) * height);
-        if (TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0)) {
-            for (uint32_t y = 0; y < height; ++y) {
-                for (uint32_t x = 0; x < width; ++x) {
-                    const uint32_t pixel = raster[qsizetype(y) * width + x];
-                    image.setPixel(int(x), int(y), qRgb(TIFFGetR(pixel), TIFFGetG(pixel), TIFFGetB(pixel)));
-                }
-            }
-        }
-        pages << image;
-    } while (TIFFReadDirectory(tiff));
-    TIFFClose(tiff);
+    for (int page = 1;; ++page) {
+        const QStringList names = QDir(pictures).entryList({ QString::number(page) + QStringLiteral(".*") });
+        if (names.size() != 1)
+            break;
+        pages << QImage(pictures + QLatin1Char('/') + names.first());
+    }
     QFile::remove(tiffPath);
+    QDir(pictures).removeRecursively();
     return pages;
 }
 

@@ -3,8 +3,7 @@
 // pass it; nothing near 4 GiB is written.
 
 #include "converterror.h"
-#include "jpegencoder.h"
-#include "pngencoder.h"
+#include "pageencoding.h"
 #include "tiffbookwriter.h"
 
 #include "support/requiredtools.h"
@@ -20,10 +19,13 @@
 
 namespace {
 
-// Grey pages (PNG, with their deflated strip) and colour pages (JPEG) of
-// different sizes, each with its own pattern.
+// Grey and colour pages of different sizes, each with its own pattern. The
+// grey pages come as the converter makes them: a grey JPEG only, or a PNG or
+// GIF for the picture folder with a JPEG beside it.
 QList<EncodedPage> makePages()
 {
+    const EncodedPage::Format greyFormats[] = { EncodedPage::Format::Jpeg, EncodedPage::Format::Jpeg,
+        EncodedPage::Format::Png, EncodedPage::Format::Jpeg, EncodedPage::Format::Gif };
     QList<EncodedPage> pages;
     for (int i = 0; i < 5; ++i) {
         RenderedPage page;
@@ -36,7 +38,7 @@ QList<EncodedPage> makePages()
         for (size_t at = 0; at < page.byteCount(); ++at)
             page.data[at] = (unsigned char)((at * (i + 3) / 7) % 251);
         page.greyBits = i == 2 ? 4 : 2;
-        pages << (colour ? encodeJpeg(page, 85) : encodeGreyPng(page));
+        pages << encodePage(page, greyFormats[i], greyFormats[i] != EncodedPage::Format::Jpeg);
     }
     return pages;
 }
@@ -68,11 +70,6 @@ QList<StoredPage> readStoredPages(const QString &path)
     } while (TIFFReadDirectory(tiff));
     TIFFClose(tiff);
     return pages;
-}
-
-const std::vector<unsigned char> &stripOf(const EncodedPage &page)
-{
-    return page.format == EncodedPage::Format::Png ? page.strip : page.bytes;
 }
 
 QByteArray bytesOf(const std::vector<unsigned char> &data)
@@ -117,7 +114,7 @@ void TestTiffBookWriter::goesOnAsBigTiffPastTheLimit_data()
 
     quint64 firstThree = 0;
     for (int i = 0; i < 3; ++i)
-        firstThree += stripOf(m_pages[i]).size();
+        firstThree += m_pages[i].jpegFile().size();
     QTest::newRow("within the limit") << quint64(TiffBookWriter::kClassicLimit) << false;
     QTest::newRow("passing it midway") << firstThree << true;
     QTest::newRow("passing it with the first page") << quint64(1) << true;
@@ -148,8 +145,8 @@ void TestTiffBookWriter::goesOnAsBigTiffPastTheLimit()
         QCOMPARE(stored[i].width, m_pages[i].width);
         QCOMPARE(stored[i].height, m_pages[i].height);
         QCOMPARE(stored[i].colour, m_pages[i].colour);
-        QVERIFY2(stored[i].strip == bytesOf(stripOf(m_pages[i])),
-            qPrintable(QStringLiteral("page %1 is not the strip given").arg(i + 1)));
+        QVERIFY2(stored[i].strip == bytesOf(m_pages[i].jpegFile()),
+            qPrintable(QStringLiteral("page %1 is not the JPEG stream given").arg(i + 1)));
     }
 
     const QString tiff2pdf = QStandardPaths::findExecutable(QStringLiteral("tiff2pdf"));
@@ -158,21 +155,7 @@ void TestTiffBookWriter::goesOnAsBigTiffPastTheLimit()
     QCOMPARE(QProcess::execute(tiff2pdf, { QStringLiteral("-z"), target, QStringLiteral("-o"), pdf }), 0);
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    // A deflated strip goes into the PDF as it is, so that the levels the
-    // encoder chose are what calibre gets; a JPEG strip stays JPEG (tiff2pdf
-    // rewrites its markers).
-    const QByteArray data = file.readAll();
-    int jpegPages = 0;
-    for (int i = 0; i < m_pages.size(); ++i) {
-        if (m_pages[i].format == EncodedPage::Format::Jpeg) {
-            ++jpegPages;
-            continue;
-        }
-        QVERIFY2(data.contains(bytesOf(m_pages[i].strip)),
-            qPrintable(QStringLiteral("page %1 is not in the PDF as it was").arg(i + 1)));
-    }
-    QCOMPARE(data.count("/DCTDecode"), jpegPages);
-    QCOMPARE(data.count("/FlateDecode /DecodeParms"), m_pages.size() - jpegPages);
+    QCOMPARE(file.readAll().count("/DCTDecode"), m_pages.size());
 }
 
 QTEST_GUILESS_MAIN(TestTiffBookWriter)

@@ -11,7 +11,7 @@ void writeCoverImage(const std::filesystem::path &path, const EncodedPage &page)
     partial += ".part";
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        const std::vector<unsigned char> &jpeg = page.coverJpeg.empty() ? page.bytes : page.coverJpeg;
+        const std::vector<unsigned char> &jpeg = page.jpegFile();
         out.write(reinterpret_cast<const char *>(jpeg.data()), std::streamsize(jpeg.size()));
         out.close();
         if (!out) {

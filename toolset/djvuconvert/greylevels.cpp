@@ -1,11 +1,7 @@
 #include "greylevels.h"
 
-#include <array>
-
-namespace {
-
 // Pixel value to level, for all 256 values at once.
-std::array<unsigned char, 256> levelTable(int bits)
+std::array<unsigned char, 256> greyLevelTable(int bits)
 {
     const int top = (1 << bits) - 1;
     std::array<unsigned char, 256> table {};
@@ -14,7 +10,10 @@ std::array<unsigned char, 256> levelTable(int bits)
     return table;
 }
 
-} // namespace
+int greyLevelValue(int level, int bits)
+{
+    return level * 255 / ((1 << bits) - 1);
+}
 
 int packedRowBytes(int width, int bits)
 {
@@ -23,7 +22,7 @@ int packedRowBytes(int width, int bits)
 
 std::vector<unsigned char> packGreyLevels(const RenderedPage &page, int bits)
 {
-    const std::array<unsigned char, 256> table = levelTable(bits);
+    const std::array<unsigned char, 256> table = greyLevelTable(bits);
     const int rowBytes = packedRowBytes(page.width, bits);
     const int perByte = 8 / bits;
     std::vector<unsigned char> packed(size_t(rowBytes) * size_t(page.height));

@@ -1,6 +1,12 @@
-// DjVuConvert: writes every page of a DjVu document into one multi-page TIFF,
-// or straight into a fixed-layout EPUB book.
+// DjVuConvert: writes every page of a DjVu document into one multi-page TIFF
+// (each page a JPEG), or straight into a fixed-layout EPUB book.
 // Command line: DjVuConvert.exe SOURCE /silent (/convert=TARGET.tif | /epub=BOOK.epub)
+//   [/pictures=FOLDER] (with /convert= only: also write each page's own
+//   picture into that folder, made when missing, as N.png, N.gif or N.jpg
+//   for page N from 1: a grey page, placeholders included, as a PNG of a few
+//   grey levels, a colour page as the very JPEG of its TIFF page; each file
+//   is whole before its page's progress line)
+//   [/gif] (with /pictures= only: grey pages as GIF of the same grey levels)
 //   [/fit=WIDTHxHEIGHT] (fit every page within that screen, e.g. /fit=1072x1448)
 //   [/trim] (crop every page to its content with a small even margin first)
 //   [/info=INFO.txt] (also write the document's title, author and outline
@@ -11,15 +17,16 @@
 // file name), author, language, outline and text layer itself.
 // Options come after the source, in any order; /silent is accepted and
 // changes nothing.
-// Exit code 0 when the TIFF or EPUB (and the info and cover files) are
-// complete; 3 when they are complete but some pages could not be read (each
-// stands in the book as a page saying "Page N could not be read"); otherwise
-// 1 (2 for a bad command line) with one line on stderr and no TIFF, EPUB,
-// info or cover file left behind. A document of which no page can be read
-// fails (1). Standard output carries one line for each page written,
-// "page N of M", and, just before that line for a page that could not be
-// read, one line "damaged page N: REASON" with the reason in plain words
-// ("the file is damaged from byte 81920", "page 3 is damaged"); nothing else.
+// Exit code 0 when the TIFF or EPUB (and the info, cover and picture files)
+// are complete; 3 when they are complete but some pages could not be read
+// (each stands in the book as a page saying "Page N could not be read");
+// otherwise 1 (2 for a bad command line) with one line on stderr and no
+// TIFF, EPUB, info, cover or picture file left behind. A document of which
+// no page can be read fails (1). Standard output carries one line for each
+// page written, "page N of M", and, just before that line for a page that
+// could not be read, one line "damaged page N: REASON" with the reason in
+// plain words ("the file is damaged from byte 81920", "page 3 is damaged");
+// nothing else.
 
 #include "bookoutline.h"
 #include "converterror.h"
@@ -30,6 +37,7 @@
 #include "pagedecoder.h"
 #include "pagefit.h"
 #include "parallelpages.h"
+#include "picturefolder.h"
 #include "pluginlibrary.h"
 #include "tiffbookwriter.h"
 
@@ -50,6 +58,8 @@ struct CommandLine {
     std::string info; // empty: no info file
     std::string cover; // empty: no cover picture
     std::string title; // empty: the source's file name when the document has no title
+    std::string pictures; // empty: no picture folder
+    bool gif = false; // grey pictures as GIF rather than PNG
     PageFit fit;
 };
 
@@ -66,6 +76,7 @@ bool parseCommandLine(int argc, char **argv, CommandLine *commandLine)
     const std::string info = "/info=";
     const std::string cover = "/cover=";
     const std::string title = "/title=";
+    const std::string pictures = "/pictures=";
     for (int i = 2; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument.starts_with(convert))
@@ -82,6 +93,12 @@ bool parseCommandLine(int argc, char **argv, CommandLine *commandLine)
                 return false;
         } else if (argument.starts_with(title)) {
             commandLine->title = argument.substr(title.size());
+        } else if (argument.starts_with(pictures)) {
+            commandLine->pictures = argument.substr(pictures.size());
+            if (commandLine->pictures.empty())
+                return false;
+        } else if (argument == "/gif") {
+            commandLine->gif = true;
         } else if (argument.starts_with(fit)) {
             if (!parseScreenSize(argument.substr(fit.size()), &commandLine->fit.screenWidth,
                     &commandLine->fit.screenHeight))
@@ -91,6 +108,10 @@ bool parseCommandLine(int argc, char **argv, CommandLine *commandLine)
         else if (argument != "/silent")
             return false;
     }
+    if (commandLine->gif && commandLine->pictures.empty())
+        return false;
+    if (!commandLine->pictures.empty() && commandLine->target.empty())
+        return false;
     return !commandLine->source.empty() && commandLine->target.empty() != commandLine->epub.empty();
 }
 
@@ -134,12 +155,25 @@ bool convert(const CommandLine &commandLine)
         outline = BookOutline::read(plugin, decoder.document(), pageCount);
     std::optional<TiffBookWriter> tiff;
     std::optional<EpubBookWriter> epub;
-    if (commandLine.epub.empty())
-        tiff.emplace(commandLine.target, pageCount);
-    else
+    std::optional<PictureFolder> pictures;
+    PageFormats formats;
+    formats.jpegCover = !commandLine.cover.empty();
+    if (!commandLine.epub.empty()) {
         epub.emplace(commandLine.epub);
+    } else {
+        tiff.emplace(commandLine.target, pageCount);
+        // The TIFF holds JPEG pages only: calibre's PDF input copies those
+        // out as they are, where it would write any other picture as a PNG
+        // at great cost.
+        formats.grey = EncodedPage::Format::Jpeg;
+        if (!commandLine.pictures.empty()) {
+            pictures.emplace(commandLine.pictures);
+            formats.grey = commandLine.gif ? EncodedPage::Format::Gif : EncodedPage::Format::Png;
+            formats.jpegPages = true;
+        }
+    }
     LanguageGuess language;
-    ParallelPages pages(decoder, pageCount, threads, commandLine.source, !commandLine.cover.empty());
+    ParallelPages pages(decoder, pageCount, threads, commandLine.source, formats);
     pages.setDamageListener([](int pageIndex, const std::string &reason) {
         std::printf("damaged page %d: %s\n", pageIndex + 1, reason.c_str());
     });
@@ -149,12 +183,14 @@ bool convert(const CommandLine &commandLine)
             tiff->writePage(page);
         else
             epub->addPage(page);
+        if (pictures)
+            pictures->write(written + 1, page);
         for (const PageWord &word : page.words)
             language.add(word.text);
         if (written == 0 && !commandLine.cover.empty())
             writeCoverImage(commandLine.cover, page);
         // The caller follows the conversion by these lines, so each goes out
-        // as soon as its page is in the file.
+        // as soon as its page is in the file (and its picture in the folder).
         std::printf("page %d of %d\n", ++written, pageCount);
         std::fflush(stdout);
     });
@@ -174,6 +210,8 @@ bool convert(const CommandLine &commandLine)
         }
         throw;
     }
+    if (pictures)
+        pictures->commit();
     return whole;
 }
 
@@ -184,9 +222,8 @@ int main(int argc, char **argv)
     CommandLine commandLine;
     if (!parseCommandLine(argc, argv, &commandLine)) {
         std::fprintf(stderr,
-            "usage: DjVuConvert.exe SOURCE /silent (/convert=TARGET.tif | /epub=BOOK.epub) [/info=INFO.txt] "
-            "[/cover=COVER.jpg] [/title=TITLE] "
-            "[/fit=WIDTHxHEIGHT] [/trim]\n");
+            "usage: DjVuConvert.exe SOURCE /silent (/convert=TARGET.tif [/pictures=FOLDER [/gif]] | "
+            "/epub=BOOK.epub) [/info=INFO.txt] [/cover=COVER.jpg] [/title=TITLE] [/fit=WIDTHxHEIGHT] [/trim]\n");
         return 2;
     }
 #ifndef _WIN32

@@ -1,6 +1,7 @@
 #include "pageencoding.h"
 
 #include "djvuplugin.h"
+#include "gifencoder.h"
 #include "jpegencoder.h"
 #include "pngencoder.h"
 
@@ -17,8 +18,8 @@ namespace {
 constexpr int kMaxWidth = 1650;
 constexpr int kMaxHeight = 2200;
 
-// Colour pages and covers: thin strokes stay clean at this quality, and
-// calibre stores the JPEG as it is.
+// Thin strokes stay clean at this quality, and calibre stores the JPEG as it
+// is.
 constexpr int kJpegQuality = 85;
 
 // E-ink panels show 16 grey levels. A bitonal page scaled down needs only a
@@ -92,12 +93,12 @@ void convertToGrey(RenderedPage &page)
     page.pixels = RenderedPage::Pixels::Grey8;
 }
 
-EncodedPage encodePage(const RenderedPage &page, bool cover)
+EncodedPage encodePage(const RenderedPage &page, EncodedPage::Format grey, bool jpeg)
 {
-    if (page.pixels == RenderedPage::Pixels::Rgb24)
+    if (page.pixels == RenderedPage::Pixels::Rgb24 || grey == EncodedPage::Format::Jpeg)
         return encodeJpeg(page, kJpegQuality);
-    EncodedPage encoded = encodeGreyPng(page);
-    if (cover)
-        encoded.coverJpeg = encodeJpeg(page, kJpegQuality).bytes;
+    EncodedPage encoded = grey == EncodedPage::Format::Gif ? encodeGreyGif(page) : encodeGreyPng(page);
+    if (jpeg)
+        encoded.jpeg = encodeJpeg(page, kJpegQuality).bytes;
     return encoded;
 }

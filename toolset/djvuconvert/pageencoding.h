@@ -26,6 +26,17 @@ PageEncoding chooseEncoding(int kind, int width, int height, int dpi, const Page
 bool isGreyOnly(const RenderedPage &page);
 void convertToGrey(RenderedPage &page);
 
-// A grey page as a PNG of a few grey levels, a colour page as a JPEG. With
-// cover, the page also comes as a JPEG file in coverJpeg.
-EncodedPage encodePage(const RenderedPage &page, bool cover = false);
+// What the pages are compressed into.
+struct PageFormats {
+    // A grey page's own picture: a PNG or GIF of a few grey levels, or a
+    // grey JPEG.
+    EncodedPage::Format grey = EncodedPage::Format::Png;
+    bool jpegPages = false; // every page also as a JPEG file
+    bool jpegCover = false; // the first page also as a JPEG file
+
+    bool wantsJpeg(int pageIndex) const { return jpegPages || (jpegCover && pageIndex == 0); }
+};
+
+// A colour page as a JPEG, a grey page in the grey format given. With jpeg,
+// a page that is no JPEG also comes as one (EncodedPage::jpeg).
+EncodedPage encodePage(const RenderedPage &page, EncodedPage::Format grey, bool jpeg);

@@ -19,11 +19,12 @@ constexpr int kDefaultDpi = 150;
 
 } // namespace
 
-ParallelPages::ParallelPages(PageDecoder &decoder, int pageCount, int threads, std::string sourcePath, bool cover)
+ParallelPages::ParallelPages(
+    PageDecoder &decoder, int pageCount, int threads, std::string sourcePath, PageFormats formats)
     : m_decoder(decoder)
     , m_pageCount(pageCount)
     , m_threads(threads)
-    , m_cover(cover)
+    , m_formats(formats)
     , m_sourcePath(std::move(sourcePath))
 {
 }
@@ -58,7 +59,7 @@ void ParallelPages::work()
         while (takePage(&pageIndex)) {
             try {
                 RenderedPage rendered = m_decoder.render(pageIndex);
-                EncodedPage page = encodePage(rendered, m_cover && pageIndex == 0);
+                EncodedPage page = encodePage(rendered, m_formats.grey, m_formats.wantsJpeg(pageIndex));
                 page.words = std::move(rendered.words);
                 std::lock_guard lock(m_mutex);
                 m_done.emplace(pageIndex, std::move(page));
@@ -146,5 +147,6 @@ EncodedPage ParallelPages::placeholderFor(int pageIndex, const std::string &deco
             size = PageSize { first.width, first.height, first.dpi };
         }
     }
-    return encodePage(drawPlaceholderPage(pageIndex + 1, size.width, size.height, size.dpi), m_cover && pageIndex == 0);
+    return encodePage(drawPlaceholderPage(pageIndex + 1, size.width, size.height, size.dpi), m_formats.grey,
+        m_formats.wantsJpeg(pageIndex));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "encodedpage.h"
+#include "pageencoding.h"
 
 #include <condition_variable>
 #include <functional>
@@ -25,8 +26,9 @@ public:
     // could not be read and why, in plain words (filedamage.h).
     using DamageListener = std::function<void(int pageIndex, const std::string &reason)>;
 
-    // With cover, the first page also comes as a JPEG (EncodedPage::coverJpeg).
-    ParallelPages(PageDecoder &decoder, int pageCount, int threads, std::string sourcePath = {}, bool cover = false);
+    // Pages are compressed into the formats given (pageencoding.h).
+    ParallelPages(
+        PageDecoder &decoder, int pageCount, int threads, std::string sourcePath = {}, PageFormats formats = {});
     ~ParallelPages();
 
     void setDamageListener(DamageListener listener) { m_damageListener = std::move(listener); }
@@ -48,7 +50,7 @@ private:
     PageDecoder &m_decoder;
     const int m_pageCount;
     const int m_threads;
-    const bool m_cover;
+    const PageFormats m_formats;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include <png.h>
-#include <zlib.h>
 
 namespace {
 
@@ -61,16 +60,6 @@ bool writePng(PngWriter &w, const RenderedPage &page, std::vector<unsigned char>
     return true;
 }
 
-std::vector<unsigned char> deflateStrip(const std::vector<unsigned char> &packed)
-{
-    uLongf size = compressBound(uLong(packed.size()));
-    std::vector<unsigned char> strip(size);
-    if (compress2(strip.data(), &size, packed.data(), uLong(packed.size()), kDeflateLevel) != Z_OK)
-        throw ConvertError("cannot compress a page");
-    strip.resize(size);
-    return strip;
-}
-
 } // namespace
 
 EncodedPage encodeGreyPng(const RenderedPage &page)
@@ -80,11 +69,9 @@ EncodedPage encodeGreyPng(const RenderedPage &page)
     encoded.height = page.height;
     encoded.dpi = page.dpi;
     encoded.format = EncodedPage::Format::Png;
-    encoded.bitsPerSample = page.greyBits;
     std::vector<unsigned char> packed = packGreyLevels(page, page.greyBits);
     PngWriter writer;
     if (!writePng(writer, page, packed, page.greyBits, &encoded.bytes))
         throw ConvertError("cannot compress a page");
-    encoded.strip = deflateStrip(packed);
     return encoded;
 }

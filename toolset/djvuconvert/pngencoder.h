@@ -4,6 +4,6 @@
 #include "renderedpage.h"
 
 // Compresses a grey page, reduced to page.greyBits bits a pixel, into a PNG
-// file and, from the same levels, a deflated TIFF strip. Runs on the calling
-// thread like encodeJpeg. Throws ConvertError when libpng or zlib fails.
+// file. Runs on the calling thread like encodeJpeg. Throws ConvertError when
+// libpng fails.
 EncodedPage encodeGreyPng(const RenderedPage &page);

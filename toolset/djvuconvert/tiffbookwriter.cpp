@@ -75,26 +75,19 @@ void TiffBookWriter::store(const Layout &layout, const unsigned char *strip, siz
     TIFFSetField(m_tiff, TIFFTAG_XRESOLUTION, float(layout.dpi));
     TIFFSetField(m_tiff, TIFFTAG_YRESOLUTION, float(layout.dpi));
     TIFFSetField(m_tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(layout.colour ? 3 : 1));
-    TIFFSetField(m_tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(layout.bitsPerSample));
-    if (layout.format == EncodedPage::Format::Png) {
-        // The grey levels deflated without a predictor: tiff2pdf -z copies
-        // such a strip into the PDF as its /FlateDecode stream.
-        TIFFSetField(m_tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-        TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(m_tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(m_tiff, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+    // Each strip is one whole JPEG stream with its own tables: tiff2pdf
+    // mangles abbreviated streams that share a JPEGTables tag (a second
+    // start-of-image marker), and calibre then drops those pages without
+    // failing.
+    TIFFSetField(m_tiff, TIFFTAG_JPEGTABLESMODE, 0);
+    if (layout.colour) {
+        // YCbCr like any JPEG file, so PDF readers take the colours right.
+        TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+        TIFFSetField(m_tiff, TIFFTAG_YCBCRSUBSAMPLING, uint16_t(2), uint16_t(2));
     } else {
-        TIFFSetField(m_tiff, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
-        // Each strip is one whole JPEG stream with its own tables: tiff2pdf
-        // mangles abbreviated streams that share a JPEGTables tag (a second
-        // start-of-image marker), and calibre then drops those pages without
-        // failing.
-        TIFFSetField(m_tiff, TIFFTAG_JPEGTABLESMODE, 0);
-        if (layout.colour) {
-            // YCbCr like any JPEG file, so PDF readers take the colours right.
-            TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
-            TIFFSetField(m_tiff, TIFFTAG_YCBCRSUBSAMPLING, uint16_t(2), uint16_t(2));
-        } else {
-            TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-        }
+        TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
     }
     const tmsize_t length = tmsize_t(size);
     errno = 0;
@@ -107,14 +100,16 @@ void TiffBookWriter::store(const Layout &layout, const unsigned char *strip, siz
 
 void TiffBookWriter::writePage(const EncodedPage &page)
 {
-    const std::vector<unsigned char> &strip = page.format == EncodedPage::Format::Png ? page.strip : page.bytes;
+    const std::vector<unsigned char> &strip = page.jpegFile();
+    if (strip.empty())
+        throw ConvertError("page " + std::to_string(m_written.size() + 1) + " has no JPEG for the TIFF");
     if (!m_bigTiff) {
         std::error_code error;
         const uint64_t size = std::filesystem::file_size(m_temporary, error);
         if (!error && size + strip.size() + kDirectoryRoom > m_classicLimit)
             switchToBigTiff();
     }
-    const Layout layout { page.width, page.height, page.dpi, page.colour, page.format, page.bitsPerSample };
+    const Layout layout { page.width, page.height, page.dpi, page.colour };
     store(layout, strip.data(), strip.size(), int(m_written.size()));
     m_written.push_back(layout);
 }

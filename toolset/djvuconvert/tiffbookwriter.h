@@ -8,7 +8,8 @@
 
 typedef struct tiff TIFF;
 
-// Writes the pages, in order, as the directories of one multi-page TIFF.
+// Writes the pages, in order, as the directories of one multi-page TIFF,
+// each page's JPEG file (EncodedPage::jpegFile()) as its one strip.
 // The file is built under a temporary name beside the target and takes the
 // target's name only in commit(), so a failed or interrupted conversion never
 // leaves a TIFF that looks complete.
@@ -41,8 +42,6 @@ private:
         int height = 0;
         int dpi = 0;
         bool colour = false;
-        EncodedPage::Format format = EncodedPage::Format::Jpeg;
-        int bitsPerSample = 8;
     };
 
     static TIFF *open(const std::filesystem::path &path, const char *mode);
