@@ -3,6 +3,7 @@
 #include "base/documentcheck.h"
 #include "base/errorreport.h"
 #include "base/errortrap.h"
+#include "book/pagepictures.h"
 #include "convert/bookcheck.h"
 #include "convert/bookinfo.h"
 #include "convert/cleanup.h"
@@ -21,6 +22,7 @@
 #include "platform/paths.h"
 #include "platform/workfolder.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -176,7 +178,8 @@ bool ConversionRun::inputsAccepted(ErrorTrap &trap)
         return false;
     }
     if (trap.test(106, [&] { return !isFolderCheckPassed(m_host.destination()); })) {
-        trap.step(106, [&] { m_host.showMessage(QStringLiteral("Folder does not exist. Please select another folder.")); });
+        trap.step(
+            106, [&] { m_host.showMessage(QStringLiteral("Folder does not exist. Please select another folder.")); });
         return false;
     }
     return true;
@@ -196,7 +199,7 @@ void ConversionRun::prepareRunFolder(ErrorTrap &trap)
     });
     if (!m_runFolder) {
         m_setupProblem = !roomy || isNearlyFull(m_workFolder) ? fullWorkFolder(m_workFolder)
-                                                    : QStringLiteral("no private work folder could be made");
+                                                              : QStringLiteral("no private work folder could be made");
         return;
     }
     if (!deployToolSet(trap, m_tools, m_runFolder->path()))
@@ -292,6 +295,7 @@ bool ConversionRun::readItem(ErrorTrap &trap, int position, Item &item)
     item.info = intermediate + QStringLiteral(".info");
     item.tocPdf = intermediate + QStringLiteral(".toc.pdf");
     item.cover = intermediate + QStringLiteral(".jpg");
+    item.pictures = intermediate + QStringLiteral(".pages");
     return true;
 }
 
@@ -312,10 +316,14 @@ QString ConversionRun::runTools(ErrorTrap &trap, Item &item)
     // An untitled book is named as the other formats name it (an index
     // after its folder).
     if (epub)
-        imageArguments << QStringLiteral("/epub=") + item.book << QStringLiteral("/title=") + titleFromFileName(item.source);
+        imageArguments << QStringLiteral("/epub=") + item.book
+                       << QStringLiteral("/title=") + titleFromFileName(item.source);
     else
         imageArguments << QStringLiteral("/convert=") + item.tiff << QStringLiteral("/info=") + item.info
-                       << QStringLiteral("/cover=") + item.cover;
+                       << QStringLiteral("/cover=") + item.cover << QStringLiteral("/pictures=") + item.pictures;
+    // A MOBI's pictures serve its MOBI 6 part too, which shows no PNG.
+    if (m_options.format == BookFormat::Mobi)
+        imageArguments << QStringLiteral("/gif");
     if (!m_options.screen.isEmpty())
         imageArguments << QStringLiteral("/fit=%1x%2").arg(m_options.screen.width()).arg(m_options.screen.height());
     if (m_options.trimMargins)
@@ -333,8 +341,7 @@ QString ConversionRun::runTools(ErrorTrap &trap, Item &item)
     m_host.itemProgress({ ItemProgress::Stage::Pdf, 0, 0 });
     ToolListener pdfMaker(ToolListener::Tool::PdfMaker, progress);
     if (!runTool(trap, 218, tools + QStringLiteral("tiff2pdf.exe"),
-            { QStringLiteral("-z"), item.tiff, QStringLiteral("-o"), item.pdf },
-            pdfMaker, &reason))
+            { QStringLiteral("-z"), item.tiff, QStringLiteral("-o"), item.pdf }, pdfMaker, &reason))
         return reason;
     trap.step(220, [&] { DeleteFileQuiet(item.tiff); });
     if (!trap.test(222, [&] { return isToolOutput(item.pdf); }))
@@ -370,7 +377,28 @@ QString ConversionRun::runTools(ErrorTrap &trap, Item &item)
     });
     if (!isToolOutput(item.book))
         return QStringLiteral("calibre could not make the book: it wrote no file");
+    putPagePictures(item, images.pageCount());
     return checkBook(item, images);
+}
+
+// The book gets each page as the image converter encoded it for the book,
+// in place of the JPEG the PDF carried it as (book/pagepictures.h says why).
+// Where that cannot be done the book keeps calibre's pictures of the same
+// pages: larger, but every page is there.
+void ConversionRun::putPagePictures(const Item &item, int pageCount) const
+{
+    QDir folder(item.pictures);
+    QList<QByteArray> pictures;
+    for (int page = 1; page <= pageCount; ++page) {
+        const QStringList names = folder.entryList({ QString::number(page) + QStringLiteral(".*") }, QDir::Files);
+        QFile file(folder.filePath(names.value(0)));
+        if (names.size() != 1 || !file.open(QIODevice::ReadOnly))
+            break;
+        pictures.append(file.readAll());
+    }
+    if (pictures.size() == pageCount)
+        replacePagePictures(item.book, m_options.format, pictures);
+    folder.removeRecursively();
 }
 
 QString ConversionRun::checkBook(Item &item, const ToolListener &images) const
@@ -410,7 +438,8 @@ QString ConversionRun::addOutline(ErrorTrap &trap, const Item &item, QString *pd
 bool ConversionRun::hasTool(int resourceId) const
 {
     const std::vector<ToolFile> &files = m_tools.files();
-    return std::any_of(files.cbegin(), files.cend(), [resourceId](const ToolFile &file) { return file.resourceId == resourceId; });
+    return std::any_of(
+        files.cbegin(), files.cend(), [resourceId](const ToolFile &file) { return file.resourceId == resourceId; });
 }
 
 // True when the tool ran and exited 0; otherwise the reason, unless the run

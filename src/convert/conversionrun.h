@@ -60,6 +60,7 @@ private:
         QString info; // what the image converter found besides the pages
         QString tocPdf; // the PDF with the document's outline
         QString cover; // the first page as a picture
+        QString pictures; // a folder: each page's picture for the book, "1.png", "2.jpg", ...
         QString book; // made inside the run folder, copied out when verified
         QList<int> damagedPages; // placeholders in the book, from 1
         QString damage; // why, in plain words
@@ -71,6 +72,7 @@ private:
     bool readItem(ErrorTrap &trap, int position, Item &item);
     QString runTools(ErrorTrap &trap, Item &item);
     QString addOutline(ErrorTrap &trap, const Item &item, QString *pdfForBook);
+    void putPagePictures(const Item &item, int pageCount) const;
     QString checkBook(Item &item, const ToolListener &images) const;
     bool hasTool(int resourceId) const;
     bool runTool(ErrorTrap &trap, int line, const QString &program, const QStringList &arguments,

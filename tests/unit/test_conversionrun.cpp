@@ -2,14 +2,14 @@
 #include "convert/conversionrun.h"
 #include "convert/runfolder.h"
 #include "convert/runoutcome.h"
-#include "support/filecontents.h"
 #include "support/conversionfakes.h"
+#include "support/filecontents.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -177,10 +177,12 @@ void TestConversionRun::toolsGetTheirCommandLines()
     const QString run = QFileInfo(log.at(0).mid(prefix.size()).section(u'\t', 0, 0)).path();
     QCOMPARE(QFileInfo(run).path(), m_work->path());
     QVERIFY(QFileInfo(run).fileName().startsWith(QStringLiteral("quarvel-run-")));
-    QCOMPARE(log.at(0), prefix + run + "/1.tif\t/info=" + run + "/1.info\t/cover=" + run + "/1.jpg");
+    QCOMPARE(log.at(0),
+        prefix + run + "/1.tif\t/info=" + run + "/1.info\t/cover=" + run + "/1.jpg\t/pictures=" + run
+            + "/1.pages\t/gif");
     QCOMPARE(log.at(1), QStringList({ "tiff2pdf.exe", "-z", run + "/1.tif", "-o", run + "/1.pdf" }).join(u'\t'));
-    QCOMPARE(log.at(2),
-        QStringList({ "ebook-convert.exe", run + "/1.pdf", run + "/1.mobi", "--title", base }).join(u'\t'));
+    QCOMPARE(
+        log.at(2), QStringList({ "ebook-convert.exe", run + "/1.pdf", run + "/1.mobi", "--title", base }).join(u'\t'));
     QVERIFY(QFileInfo::exists(m_out->path() + u'/' + base + QStringLiteral(".mobi")));
 
     // The language the image converter found goes to calibre.
@@ -203,7 +205,8 @@ void TestConversionRun::toolsGetTheirCommandLines()
     QCOMPARE(epubLog.size(), 1);
     const QString epubRun = QFileInfo(epubLog.at(0).section(u'\t', 3, 3).mid(QStringLiteral("/epub=").size())).path();
     QCOMPARE(epubLog.at(0),
-        QStringList({ "DjVuConvert.exe", src, "/silent", "/epub=" + epubRun + "/1.epub", "/title=" + base }).join(u'\t'));
+        QStringList({ "DjVuConvert.exe", src, "/silent", "/epub=" + epubRun + "/1.epub", "/title=" + base })
+            .join(u'\t'));
     QCOMPARE(checked, QList<BookFormat>({ BookFormat::Epub }));
     QCOMPARE(readFile(m_out->path() + u'/' + base + QStringLiteral(".epub")), "EPUB\n" + DjVu + "LANGUAGE=ru pages");
 }
@@ -417,8 +420,9 @@ void TestConversionRun::doneMessage()
     QFETCH(QString, message);
     RunOutcome outcome;
     for (int i = 1; i <= converted; ++i) {
-        ItemReport report { ItemReport::State::Converted, QStringLiteral("/in/c%1.djvu").arg(i),
-            QStringLiteral("/out/c%1.mobi").arg(i), {} };
+        ItemReport report { .state = ItemReport::State::Converted,
+            .source = QStringLiteral("/in/c%1.djvu").arg(i),
+            .output = QStringLiteral("/out/c%1.mobi").arg(i) };
         if (i <= damaged) {
             report.damagedPages = { 49, 50 };
             report.damage = QStringLiteral("the file is damaged from byte 81920");
@@ -426,8 +430,10 @@ void TestConversionRun::doneMessage()
         outcome.add(report);
     }
     for (int i = 1; i <= failed; ++i)
-        outcome.add({ ItemReport::State::Failed, QStringLiteral("/in/f%1.djvu").arg(i),
-            QStringLiteral("/out/f%1.mobi").arg(i), QStringLiteral("reason %1").arg(i) });
+        outcome.add({ .state = ItemReport::State::Failed,
+            .source = QStringLiteral("/in/f%1.djvu").arg(i),
+            .output = QStringLiteral("/out/f%1.mobi").arg(i),
+            .reason = QStringLiteral("reason %1").arg(i) });
     if (stopped)
         outcome.markStopped();
     QCOMPARE(outcome.doneMessage(), message);
@@ -495,8 +501,9 @@ void TestConversionRun::foreignConverterDoesNotStallTheRun()
     QVERIFY(QFile::copy(fakeToolProgram(), foreign));
     QVERIFY(writeFile(m_in->path() + QStringLiteral("/long.djvu"), "SLOWER"));
     QProcess other;
-    other.start(foreign, { m_in->path() + QStringLiteral("/long.djvu"), QStringLiteral("/silent"),
-                             QStringLiteral("/convert=") + m_in->path() + QStringLiteral("/long.tif") });
+    other.start(foreign,
+        { m_in->path() + QStringLiteral("/long.djvu"), QStringLiteral("/silent"),
+            QStringLiteral("/convert=") + m_in->path() + QStringLiteral("/long.tif") });
     QVERIFY(other.waitForStarted());
     source(QStringLiteral("a.djvu"));
 
@@ -518,8 +525,8 @@ void TestConversionRun::failuresCarryTheirReason_data()
     QTest::newRow("not a DjVu document") << QByteArray("%PDF-1.4") << "it is not a DjVu document";
     QTest::newRow("calibre missing") << QByteArray("AT&TFORM NOCALIBRE") << "calibre is not installed";
     QTest::newRow("disk full under calibre") << QByteArray("AT&TFORM DISKFULL") << "the work folder WORK is full";
-    QTest::newRow("calibre traceback")
-        << QByteArray("AT&TFORM TRACEBACK") << "calibre could not make the book: the input is odd";
+    QTest::newRow("calibre traceback") << QByteArray("AT&TFORM TRACEBACK")
+                                       << "calibre could not make the book: the input is odd";
     QTest::newRow("FIFO") << QByteArray("fifo") << "it is not a regular file";
     QTest::newRow("folder at the result's name") << QByteArray("folder") << "a folder has the result's name";
 }
@@ -583,9 +590,15 @@ void TestConversionRun::bookGoesWhereItsRunFoundTheFolder_data()
     QTest::addColumn<QString>("meanwhile");
     QTest::addColumn<QString>("written"); // relative to the destination's parent
     QTest::addColumn<QString>("reported");
-    QTest::newRow("another run took the name") << "other run" << "out/x (2).mobi" << "out/x (2).mobi";
-    QTest::newRow("an earlier result is replaced") << "earlier" << "out/x.mobi" << "out/x.mobi";
-    QTest::newRow("folder swapped for a link") << "swap" << "moved/x.mobi" << "out/x.mobi";
+    QTest::newRow("another run took the name") << "other run"
+                                               << "out/x (2).mobi"
+                                               << "out/x (2).mobi";
+    QTest::newRow("an earlier result is replaced") << "earlier"
+                                                   << "out/x.mobi"
+                                                   << "out/x.mobi";
+    QTest::newRow("folder swapped for a link") << "swap"
+                                               << "moved/x.mobi"
+                                               << "out/x.mobi";
 }
 
 // While the tools work, another run writes the book's name, or the folder
@@ -653,7 +666,8 @@ void TestConversionRun::hangingToolIsEndedQuietWorkIsNot()
 
     QCOMPARE(m_host->reports.size(), 2);
     QCOMPARE(m_host->reports.first().reason, reason);
-    QCOMPARE(m_host->reports.first().state, reason.isEmpty() ? ItemReport::State::Converted : ItemReport::State::Failed);
+    QCOMPARE(
+        m_host->reports.first().state, reason.isEmpty() ? ItemReport::State::Converted : ItemReport::State::Failed);
     QCOMPARE(m_host->reports.last().state, ItemReport::State::Converted);
     QCOMPARE(conversionTreeEntries(m_work->path()), QStringList());
 }
