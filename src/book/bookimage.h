@@ -15,6 +15,8 @@ struct BookImage {
     // Where the book keeps it, for messages: "record 12" or a path inside
     // the EPUB.
     QString source;
-    // A MOBI or AZW3 book's record that holds it; -1 in an EPUB.
+    // A MOBI or AZW3 book's record that holds it, and the number its text
+    // names it by (recindex, kindle:embed); -1 in an EPUB.
     qint64 record = -1;
+    qint64 resource = -1;
 };

@@ -97,10 +97,10 @@ QString printable(const QByteArray &bytes)
 
 } // namespace
 
-bool hasKf8Part(QByteArrayView file)
+qint64 kf8PartStart(QByteArrayView file)
 {
     const PalmDatabase database(file);
-    return kf8PartStart(database, readMobiHeader(database.record(0))) >= 0;
+    return kf8PartStart(database, readMobiHeader(database.record(0)));
 }
 
 BookContents readMobiBook(QByteArrayView file, BookFormat format)
@@ -178,6 +178,7 @@ BookContents readMobiBook(QByteArrayView file, BookFormat format)
             throw BookFault(
                 QStringLiteral("the text shows %1, which holds no JPEG, PNG, GIF or BMP image").arg(source));
         page->record = record;
+        page->resource = number;
         book.pages.append(*page);
         pagePositions.append(image.position);
     }

@@ -11,6 +11,7 @@
 // BookFault when the book cannot be read.
 BookContents readMobiBook(QByteArrayView file, BookFormat format);
 
-// Whether the file carries a KF8 part: an AZW3 book, or a joint file. Raises
-// BookFault as readMobiBook does.
-bool hasKf8Part(QByteArrayView file);
+// The record holding the header of the file's KF8 part: 0 in an AZW3 book,
+// the record after BOUNDARY in a joint file, -1 when there is no KF8 part.
+// Raises BookFault as readMobiBook does.
+qint64 kf8PartStart(QByteArrayView file);

@@ -75,3 +75,29 @@ QByteArray readMobiText(const PalmDatabase &database, qint64 partStart, const Mo
     text.truncate(header.textLength);
     return text;
 }
+
+QHash<qint64, QByteArray> rewriteMobiText(
+    const PalmDatabase &database, qint64 partStart, const MobiHeader &header, const QByteArray &text)
+{
+    const QByteArray old = readMobiText(database, partStart, header);
+    if (text.size() != old.size())
+        throw BookFault(QStringLiteral("a new text of %1 bytes for one of %2").arg(text.size()).arg(old.size()));
+    QHash<qint64, QByteArray> records;
+    qsizetype at = 0;
+    for (quint32 i = 1; i <= header.textRecordCount && at < old.size(); ++i) {
+        const qint64 number = partStart + i;
+        const QByteArrayView record = database.record(number);
+        const QByteArrayView body = withoutTrailingEntries(record, header.extraFlags, number);
+        QByteArray held = header.compression == PalmDoc ? decompressPalmDoc(body) : body.toByteArray();
+        // The last record may hold bytes past the text's length; they stay.
+        const qsizetype length = qMin(held.size(), old.size() - at);
+        if (QByteArrayView(text).sliced(at, length) != QByteArrayView(old).sliced(at, length)) {
+            held.replace(0, length, text.sliced(at, length));
+            records.insert(number,
+                (header.compression == PalmDoc ? compressPalmDoc(held) : held)
+                    + record.sliced(body.size()).toByteArray());
+        }
+        at += length;
+    }
+    return records;
+}

@@ -2,7 +2,9 @@
 
 #include "book/bookfault.h"
 #include "book/imageprobe.h"
+#include "book/mobiheader.h"
 #include "book/mobireader.h"
+#include "book/mobitext.h"
 #include "book/palmdatabase.h"
 
 #include <QFile>
@@ -48,15 +50,56 @@ QString assignPictures(
     return {};
 }
 
+// KF8 text names each picture's type beside its number
+// ("kindle:embed:000G?mime=image/jpeg"), so a page that is now a PNG or GIF
+// is named so. That type is a byte shorter, and the text keeps its length
+// (the part's indexes count its bytes): a space after the closing quote
+// takes the byte.
+void retypeKf8Pictures(const QByteArray &book, qint64 kf8Start, const QHash<qint64, QByteArray> &typeOf,
+    QHash<qint64, QByteArray> *replaced)
+{
+    static const QByteArray Scheme = "kindle:embed:";
+    static const QByteArray Jpeg = "?mime=image/jpeg\"";
+    const PalmDatabase database(book);
+    const MobiHeader header = readMobiHeader(database.record(kf8Start));
+    QByteArray text = readMobiText(database, kf8Start, header);
+    bool changed = false;
+    for (qsizetype at = text.indexOf(Scheme); at >= 0; at = text.indexOf(Scheme, at + 1)) {
+        const qsizetype digits = at + Scheme.size();
+        const qsizetype query = text.indexOf('?', digits);
+        if (query < 0 || query - digits > 10)
+            continue;
+        bool isNumber = false;
+        const auto type = typeOf.constFind(text.mid(digits, query - digits).toLongLong(&isNumber, 32));
+        if (!isNumber || type == typeOf.cend() || !QByteArrayView(text).sliced(query).startsWith(Jpeg))
+            continue;
+        text.replace(query, Jpeg.size(), "?mime=image/" + *type + "\" ");
+        changed = true;
+    }
+    if (changed)
+        replaced->insert(rewriteMobiText(database, kf8Start, header, text));
+}
+
 QString replaceIn(const QByteArray &book, const QString &bookPath, BookFormat format, const QList<QByteArray> &pictures)
 {
+    const qint64 kf8Start = kf8PartStart(book);
+    // The KF8 part, when there is one, is read last.
     QList<BookContents> parts { readMobiBook(book, format) };
-    if (format == BookFormat::Mobi && hasKf8Part(book))
+    if (format == BookFormat::Mobi && kf8Start > 0)
         parts.append(readMobiBook(book, BookFormat::Azw3));
     QHash<qint64, QByteArray> replaced;
     for (const BookContents &part : parts) {
         if (const QString problem = assignPictures(part, pictures, format, &replaced); !problem.isEmpty())
             return problem;
+    }
+    if (kf8Start >= 0) {
+        QHash<qint64, QByteArray> typeOf;
+        for (qsizetype index = 0; index < pictures.size(); ++index) {
+            const QByteArray type = probeImage(pictures[index], {})->format;
+            if (type != "jpeg")
+                typeOf.insert(parts.last().pages[index].resource, type);
+        }
+        retypeKf8Pictures(book, kf8Start, typeOf, &replaced);
     }
     const QByteArray rebuilt = PalmDatabase(book).withRecords(replaced);
     QSaveFile file(bookPath);

@@ -22,8 +22,9 @@
 // every page matches: the book shows as many pictures as there are pages,
 // each of the same pixel size as its replacement, no record is shown as two
 // different pages or is also the cover, and a MOBI file gets no PNG (its
-// MOBI 6 part is read by Kindles that show only JPEG and GIF). The file is
-// replaced whole, never left half-written.
+// MOBI 6 part is read by Kindles that show only JPEG and GIF). A KF8 part's
+// text, which names each picture's type, then names the new one. The file
+// is replaced whole, never left half-written.
 //
 // Empty when done, otherwise why the book was left as it was.
 QString replacePagePictures(const QString &bookPath, BookFormat format, const QList<QByteArray> &pictures);

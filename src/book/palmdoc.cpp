@@ -35,3 +35,46 @@ QByteArray decompressPalmDoc(QByteArrayView compressed)
     }
     return text;
 }
+
+QByteArray compressPalmDoc(QByteArrayView text)
+{
+    constexpr qsizetype Reach = 2047;
+    constexpr int Longest = 10;
+    constexpr int Shortest = 3;
+    QByteArray out;
+    qsizetype i = 0;
+    const qsizetype size = text.size();
+    while (i < size) {
+        // The longest earlier match of 10 down to 3 bytes within reach.
+        bool matched = false;
+        const qsizetype windowStart = qMax<qsizetype>(0, i - Reach);
+        const QByteArrayView window = text.sliced(windowStart, i - windowStart);
+        for (int length = int(qMin<qsizetype>(Longest, size - i)); length >= Shortest && !window.isEmpty(); --length) {
+            const qsizetype found = window.lastIndexOf(text.sliced(i, length));
+            if (found < 0)
+                continue;
+            const quint32 code = 0x8000 + (quint32(i - windowStart - found) << 3) + quint32(length - Shortest);
+            out += char(code >> 8);
+            out += char(code & 0xFF);
+            i += length;
+            matched = true;
+            break;
+        }
+        if (matched)
+            continue;
+        const uchar c = uchar(text[i++]);
+        if (c == ' ' && i < size && uchar(text[i]) >= 0x40 && uchar(text[i]) < 0x80) {
+            out += char(uchar(text[i++]) ^ 0x80);
+        } else if (c == 0 || (c >= 0x09 && c < 0x80)) {
+            out += char(c);
+        } else {
+            // Bytes that would read as codes go in a run of literals.
+            QByteArray run(1, char(c));
+            while (
+                i < size && run.size() < 8 && (uchar(text[i]) >= 0x80 || (uchar(text[i]) >= 1 && uchar(text[i]) <= 8)))
+                run += text[i++];
+            out += char(run.size()) + run;
+        }
+    }
+    return out;
+}

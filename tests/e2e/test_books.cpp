@@ -134,21 +134,28 @@ void BooksTest::everyFormatCarriesPagesTitleAndContents_data()
 {
     QTest::addColumn<BookFormat>("format");
     QTest::addColumn<bool>("nested");
-    // calibre's MOBI keeps a flat table of contents.
-    QTest::newRow("mobi") << BookFormat::Mobi << false;
-    QTest::newRow("azw3") << BookFormat::Azw3 << true;
-    QTest::newRow("epub") << BookFormat::Epub << true;
+    QTest::addColumn<QByteArray>("textPictures");
+    // calibre's MOBI keeps a flat table of contents. Its text pages are GIFs
+    // of a few grey levels, which its MOBI 6 part shows as well.
+    QTest::newRow("mobi") << BookFormat::Mobi << false << QByteArray("gif");
+    QTest::newRow("azw3") << BookFormat::Azw3 << true << QByteArray("png");
+    QTest::newRow("epub") << BookFormat::Epub << true << QByteArray("png");
 }
 
 void BooksTest::everyFormatCarriesPagesTitleAndContents()
 {
     QFETCH(BookFormat, format);
     QFETCH(bool, nested);
+    QFETCH(QByteArray, textPictures);
 
     const BookContents book = convert(m_described, { format, {}, false });
 
     QVERIFY2(book.readable, qPrintable(book.problem));
     QCOMPARE(book.pages.size(), 4);
+    // The pictures made for the book, not calibre's JPEGs of them.
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(book.pages.at(i).format, textPictures);
+    QCOMPARE(book.pages.at(3).format, QByteArray("jpeg"));
     for (int i = 1; i < book.pages.size(); ++i) {
         const QSize before = book.pages.at(i - 1).size;
         const QSize now = book.pages.at(i).size;
@@ -171,8 +178,8 @@ void BooksTest::everyFormatCarriesPagesTitleAndContents()
 
 void BooksTest::pageIdTargetsResolve()
 {
-    const QString document
-        = makeMultiPageDjVu(m_root.filePath(QStringLiteral("sources")), pagesOf(PageKind::Bitonal, 4), QStringLiteral("ids"));
+    const QString document = makeMultiPageDjVu(
+        m_root.filePath(QStringLiteral("sources")), pagesOf(PageKind::Bitonal, 4), QStringLiteral("ids"));
     QVERIFY(!document.isEmpty());
     QVERIFY(describeDjVu(document,
         QStringLiteral("(bookmarks (\"One\" \"#page0001.djvu\") (\"Three\" \"#page0003.djvu\")"
@@ -184,7 +191,8 @@ void BooksTest::pageIdTargetsResolve()
     QVERIFY2(book.readable, qPrintable(book.problem));
     QCOMPARE(book.pages.size(), 4);
     const QStringList titles = tocTitles(book);
-    QVERIFY2(titles.contains(QStringLiteral("Three")) && titles.contains(QStringLiteral("Four")), qPrintable(titles.join(u'|')));
+    QVERIFY2(titles.contains(QStringLiteral("Three")) && titles.contains(QStringLiteral("Four")),
+        qPrintable(titles.join(u'|')));
     QVERIFY(!titles.contains(QStringLiteral("Nowhere")));
     // Without metadata the title is the file's name, as it has always been.
     QCOMPARE(book.title, QStringLiteral("ids"));
@@ -205,8 +213,8 @@ void BooksTest::shortOutlines()
 {
     QFETCH(BookFormat, format);
     QFETCH(QStringList, titles);
-    const QString document = makeMultiPageDjVu(m_root.filePath(QStringLiteral("sources")), pagesOf(PageKind::Bitonal, 3),
-        QStringLiteral("short-%1").arg(QTest::currentDataTag()));
+    const QString document = makeMultiPageDjVu(m_root.filePath(QStringLiteral("sources")),
+        pagesOf(PageKind::Bitonal, 3), QStringLiteral("short-%1").arg(QTest::currentDataTag()));
     QVERIFY(!document.isEmpty());
     QVERIFY(describeDjVu(document, QStringLiteral("(bookmarks (\"A\" \"#1\") (\"B\" \"#3\"))"), {}));
 
@@ -296,7 +304,8 @@ void BooksTest::kindleBooksOpenOnPageOneAndEndOnTheLast()
         QCOMPARE(text.headers.size(), 2);
         QVERIFY(text.headers.last().isKf8());
     } else {
-        static const QRegularExpression paragraphClass(QStringLiteral(R"re(<p class="([^"]+)"[^>]*>(<a [^>]*></a>)?<img)re"));
+        static const QRegularExpression paragraphClass(
+            QStringLiteral(R"re(<p class="([^"]+)"[^>]*>(<a [^>]*></a>)?<img)re"));
         const QString paragraph = paragraphClass.match(QString::fromUtf8(text.markup)).captured(1);
         QVERIFY(!paragraph.isEmpty());
         const QRegularExpression rule(QStringLiteral(R"(\.%1 \{([^}]*)\})").arg(paragraph));
@@ -309,8 +318,8 @@ void BooksTest::kindleBooksOpenOnPageOneAndEndOnTheLast()
 
 void BooksTest::theDocumentsYearIsThePublicationDate()
 {
-    const QString document
-        = makeMultiPageDjVu(m_root.filePath(QStringLiteral("sources")), pagesOf(PageKind::Bitonal, 1), QStringLiteral("dated"));
+    const QString document = makeMultiPageDjVu(
+        m_root.filePath(QStringLiteral("sources")), pagesOf(PageKind::Bitonal, 1), QStringLiteral("dated"));
     QVERIFY(!document.isEmpty());
     QVERIFY(describeDjVu(document, {}, { { QStringLiteral("year"), QStringLiteral("1869") } }));
 

@@ -1,5 +1,7 @@
 #include "support/bookfixtures.h"
 
+#include "book/palmdoc.h"
+
 #include "support/ziparchivebuilder.h"
 
 #include <QHash>
@@ -311,9 +313,15 @@ namespace {
         QList<QPair<quint32, quint32>> tocFragmentPositions;
     };
 
-    QByteArray embed(int picture)
+    // The number and, as calibre writes it, the picture's type.
+    QByteArray embed(const SampleBook &book, int picture)
     {
-        return "kindle:embed:" + base32(quint32(picture + 1), 4) + "?mime=image/png";
+        const QByteArray bytes = book.pictures.value(picture);
+        const QByteArray type = bytes.startsWith("\xFF\xD8") ? "jpeg"
+            : bytes.startsWith("GIF")                        ? "gif"
+            : bytes.startsWith("BM")                         ? "bmp"
+                                                             : "png";
+        return "kindle:embed:" + base32(quint32(picture + 1), 4) + "?mime=image/" + type;
     }
 
     // Each file keeps its last picture in the skeleton, after the place
@@ -335,7 +343,7 @@ namespace {
             QByteArray tail = "</div>";
             const int tailPage = pages.isEmpty() ? -1 : pages.last();
             if (tailPage >= 0)
-                tail += "<p><img src=\"" + embed(book.shown[tailPage]) + "\" alt=\"\"/></p>";
+                tail += "<p><img src=\"" + embed(book, book.shown[tailPage]) + "\" alt=\"\"/></p>";
             tail += "</body></html>";
 
             QList<QByteArray> pieces;
@@ -348,7 +356,7 @@ namespace {
                 const int page = pages[i];
                 piecePages.last().append(page);
                 pieces.last() += "<p class=\"page\" id=\"p" + QByteArray::number(page) + "\"><img src=\""
-                    + embed(book.shown[page]) + "\" alt=\"\"/></p>" + filler(page);
+                    + embed(book, book.shown[page]) + "\" alt=\"\"/></p>" + filler(page);
             }
             if (pieces.isEmpty()) {
                 pieces.append(filler(0));
@@ -499,48 +507,6 @@ QByteArray bmpPicture(int width, int height, const QByteArray &tag)
     return "BM" + littleEndian(quint32(54 + tag.size()), 4) + littleEndian(0, 4) + littleEndian(54, 4)
         + littleEndian(40, 4) + littleEndian(quint32(width), 4) + littleEndian(quint32(height), 4) + littleEndian(1, 2)
         + littleEndian(24, 2) + QByteArray(24, '\0') + tag;
-}
-
-QByteArray compressPalmDoc(const QByteArray &text)
-{
-    QByteArray out;
-    qsizetype i = 0;
-    const qsizetype size = text.size();
-    while (i < size) {
-        // The longest earlier match of 10 down to 3 bytes within reach.
-        if (i > 10 && size - i > 10) {
-            bool matched = false;
-            const qsizetype windowStart = qMax<qsizetype>(0, i - 2047);
-            const QByteArrayView window = QByteArrayView(text).sliced(windowStart, i - windowStart);
-            for (int length = 10; length > 2; --length) {
-                const qsizetype found = window.lastIndexOf(QByteArrayView(text).sliced(i, length));
-                const qsizetype match = found < 0 ? -1 : windowStart + found;
-                if (match >= 0) {
-                    const quint32 code = 0x8000 + (quint32(i - match) << 3) + quint32(length - 3);
-                    out += bigEndian(code, 2);
-                    i += length;
-                    matched = true;
-                    break;
-                }
-            }
-            if (matched)
-                continue;
-        }
-        const uchar c = uchar(text[i++]);
-        if (c == ' ' && i < size && uchar(text[i]) >= 0x40 && uchar(text[i]) < 0x80) {
-            out += char(uchar(text[i++]) ^ 0x80);
-        } else if (c == 0 || (c >= 0x09 && c < 0x80)) {
-            out += char(c);
-        } else {
-            // Bytes that would read as codes go in a run of literals.
-            QByteArray run(1, char(c));
-            while (
-                i < size && run.size() < 8 && (uchar(text[i]) >= 0x80 || (uchar(text[i]) >= 1 && uchar(text[i]) <= 8)))
-                run += text[i++];
-            out += char(run.size()) + run;
-        }
-    }
-    return out;
 }
 
 QByteArray palmDatabase(const QList<QByteArray> &records, const QByteArray &typeCreator)

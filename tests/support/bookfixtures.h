@@ -71,10 +71,6 @@ MobiLayout mobiLayout(const SampleBook &book, bool kf8);
 QList<QPair<QString, QByteArray>> epubFiles(const SampleBook &book, int version = 2);
 bool writeEpub(const QString &path, const QList<QPair<QString, QByteArray>> &files);
 
-// PalmDOC compression as calibre does it (back-references and folded
-// spaces), for text records.
-QByteArray compressPalmDoc(const QByteArray &text);
-
 // Number encodings of the MOBI format, for patching records.
 QByteArray bigEndian(quint32 value, int width);
 void patchBigEndian(QByteArray &data, qsizetype at, quint32 value, int width);
