@@ -135,8 +135,8 @@ GifLayout gifLayout(const std::vector<unsigned char> &gif)
 // the form every reader takes.
 QString gifDifference(const RenderedPage &page)
 {
-    const EncodedPage png = encodePage(page, EncodedPage::Format::Png, false);
-    const EncodedPage gif = encodePage(page, EncodedPage::Format::Gif, false);
+    const EncodedPage png = encodePage(page, EncodedPage::Format::Png, ExtraJpeg::None);
+    const EncodedPage gif = encodePage(page, EncodedPage::Format::Gif, ExtraJpeg::None);
     if (gif.format != EncodedPage::Format::Gif || gif.width != page.width || gif.height != page.height)
         return QStringLiteral("not a GIF of the page's size");
     const GifLayout layout = gifLayout(gif.bytes);
@@ -244,7 +244,7 @@ void TestPageEncoding::keepsEveryDarkPixelInPlace()
     QVERIFY(std::count_if(rendered.cbegin(), rendered.cend(), [](char v) { return uchar(v) % 85 != 0; }) > 100);
 
     const RenderedPage page = greyPage(rendered, size.width(), size.height(), bits);
-    const EncodedPage encoded = encodePage(page, EncodedPage::Format::Png, false);
+    const EncodedPage encoded = encodePage(page, EncodedPage::Format::Png, ExtraJpeg::None);
     QCOMPARE(encoded.format, EncodedPage::Format::Png);
     QVERIFY(!encoded.colour);
     QVERIFY(encoded.jpeg.empty());
@@ -297,7 +297,7 @@ void TestPageEncoding::gifHoldsThePngLevels()
 
     const QString difference = gifDifference(page);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
-    const GifLayout layout = gifLayout(encodePage(page, EncodedPage::Format::Gif, false).bytes);
+    const GifLayout layout = gifLayout(encodePage(page, EncodedPage::Format::Gif, ExtraJpeg::None).bytes);
     const int clears = lzwClears(layout.codes, layout.codeSize);
     QVERIFY2(
         fillsTable ? clears > 1 : clears == 0, qPrintable(QStringLiteral("table started over %1 times").arg(clears)));
@@ -317,7 +317,7 @@ void TestPageEncoding::coloursStayJpeg()
     for (size_t i = 0; i < colour.byteCount(); ++i)
         colour.data[i] = (unsigned char)(i % 3 == 0 ? 200 : 30);
     for (const EncodedPage::Format greyFormat : { EncodedPage::Format::Png, EncodedPage::Format::Gif }) {
-        const EncodedPage encodedColour = encodePage(colour, greyFormat, true);
+        const EncodedPage encodedColour = encodePage(colour, greyFormat, ExtraJpeg::Cover);
         QCOMPARE(encodedColour.format, EncodedPage::Format::Jpeg);
         QVERIFY(encodedColour.colour);
         QVERIFY(encodedColour.jpeg.empty());
@@ -329,13 +329,13 @@ void TestPageEncoding::coloursStayJpeg()
 
     const RenderedPage greyRendered = greyPage(QByteArray(40 * 30, char(90)), 40, 30, 2);
     for (const EncodedPage::Format greyFormat : { EncodedPage::Format::Png, EncodedPage::Format::Gif }) {
-        const EncodedPage grey = encodePage(greyRendered, greyFormat, true);
+        const EncodedPage grey = encodePage(greyRendered, greyFormat, ExtraJpeg::Cover);
         QCOMPARE(grey.format, greyFormat);
         const JpegHeader alongside = jpegHeader(grey.jpegFile());
         QCOMPARE(QSize(alongside.width, alongside.height), QSize(40, 30));
         QCOMPARE(alongside.components, 1);
     }
-    const EncodedPage greyJpeg = encodePage(greyRendered, EncodedPage::Format::Jpeg, true);
+    const EncodedPage greyJpeg = encodePage(greyRendered, EncodedPage::Format::Jpeg, ExtraJpeg::Cover);
     QCOMPARE(greyJpeg.format, EncodedPage::Format::Jpeg);
     QVERIFY(!greyJpeg.colour);
     QVERIFY(greyJpeg.jpeg.empty());

@@ -38,7 +38,7 @@ QList<EncodedPage> makePages()
         for (size_t at = 0; at < page.byteCount(); ++at)
             page.data[at] = (unsigned char)((at * (i + 3) / 7) % 251);
         page.greyBits = i == 2 ? 4 : 2;
-        pages << encodePage(page, greyFormats[i], greyFormats[i] != EncodedPage::Format::Jpeg);
+        pages << encodePage(page, greyFormats[i], greyFormats[i] != EncodedPage::Format::Jpeg ? ExtraJpeg::StandIn : ExtraJpeg::None);
     }
     return pages;
 }

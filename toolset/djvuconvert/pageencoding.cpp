@@ -21,6 +21,10 @@ constexpr int kMaxHeight = 2200;
 // Thin strokes stay clean at this quality, and calibre stores the JPEG as it
 // is.
 constexpr int kJpegQuality = 85;
+// A stand-in is the size of what calibre reads, copies and decodes, and is
+// not looked at where the page's own picture takes its place; where that
+// cannot be done, calibre stores it again at 75.
+constexpr int kStandInQuality = 50;
 
 // E-ink panels show 16 grey levels. A bitonal page scaled down needs only a
 // few of them for the smoothing of its strokes: at 4 levels (2 bits) a dense
@@ -93,12 +97,12 @@ void convertToGrey(RenderedPage &page)
     page.pixels = RenderedPage::Pixels::Grey8;
 }
 
-EncodedPage encodePage(const RenderedPage &page, EncodedPage::Format grey, bool jpeg)
+EncodedPage encodePage(const RenderedPage &page, EncodedPage::Format grey, ExtraJpeg extra)
 {
     if (page.pixels == RenderedPage::Pixels::Rgb24 || grey == EncodedPage::Format::Jpeg)
         return encodeJpeg(page, kJpegQuality);
     EncodedPage encoded = grey == EncodedPage::Format::Gif ? encodeGreyGif(page) : encodeGreyPng(page);
-    if (jpeg)
-        encoded.jpeg = encodeJpeg(page, kJpegQuality).bytes;
+    if (extra != ExtraJpeg::None)
+        encoded.jpeg = encodeJpeg(page, extra == ExtraJpeg::Cover ? kJpegQuality : kStandInQuality).bytes;
     return encoded;
 }

@@ -27,6 +27,17 @@ bool isGreyOnly(const RenderedPage &page);
 void convertToGrey(RenderedPage &page);
 
 // What the pages are compressed into.
+// Why a page that is stored as a PNG or GIF also comes as a JPEG.
+enum class ExtraJpeg {
+    None,
+    // The page's picture in the TIFF, which calibre lays the book out with
+    // before the page's own picture takes its place: seen only where that
+    // cannot be done.
+    StandIn,
+    // The book's cover, which a reader shows as it is.
+    Cover,
+};
+
 struct PageFormats {
     // A grey page's own picture: a PNG or GIF of a few grey levels, or a
     // grey JPEG.
@@ -34,9 +45,12 @@ struct PageFormats {
     bool jpegPages = false; // every page also as a JPEG file
     bool jpegCover = false; // the first page also as a JPEG file
 
-    bool wantsJpeg(int pageIndex) const { return jpegPages || (jpegCover && pageIndex == 0); }
+    ExtraJpeg extraJpeg(int pageIndex) const
+    {
+        return jpegCover && pageIndex == 0 ? ExtraJpeg::Cover : jpegPages ? ExtraJpeg::StandIn : ExtraJpeg::None;
+    }
 };
 
-// A colour page as a JPEG, a grey page in the grey format given. With jpeg,
-// a page that is no JPEG also comes as one (EncodedPage::jpeg).
-EncodedPage encodePage(const RenderedPage &page, EncodedPage::Format grey, bool jpeg);
+// A colour page as a JPEG, a grey page in the grey format given. A page
+// that is no JPEG also comes as one (EncodedPage::jpeg) unless extra is None.
+EncodedPage encodePage(const RenderedPage &page, EncodedPage::Format grey, ExtraJpeg extra);

@@ -59,7 +59,7 @@ void ParallelPages::work()
         while (takePage(&pageIndex)) {
             try {
                 RenderedPage rendered = m_decoder.render(pageIndex);
-                EncodedPage page = encodePage(rendered, m_formats.grey, m_formats.wantsJpeg(pageIndex));
+                EncodedPage page = encodePage(rendered, m_formats.grey, m_formats.extraJpeg(pageIndex));
                 page.words = std::move(rendered.words);
                 std::lock_guard lock(m_mutex);
                 m_done.emplace(pageIndex, std::move(page));
@@ -148,5 +148,5 @@ EncodedPage ParallelPages::placeholderFor(int pageIndex, const std::string &deco
         }
     }
     return encodePage(drawPlaceholderPage(pageIndex + 1, size.width, size.height, size.dpi), m_formats.grey,
-        m_formats.wantsJpeg(pageIndex));
+        m_formats.extraJpeg(pageIndex));
 }

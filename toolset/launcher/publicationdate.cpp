@@ -1,9 +1,9 @@
 #include "publicationdate.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -118,10 +118,15 @@ std::optional<Bytes> withoutDate(const Bytes &record)
 
 bool removePublicationDate(const std::string &bookPath)
 {
-    std::ifstream in(bookPath, std::ios::binary);
+    // Read in one go: a book of page pictures runs to tens of megabytes,
+    // which a character iterator takes a good part of a second over.
+    std::ifstream in(bookPath, std::ios::binary | std::ios::ate);
     if (!in)
         return false;
-    const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Bytes file(size_t(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char *>(file.data()), std::streamsize(file.size())))
+        return false;
     if (file.size() < kPalmHeader || std::string(file.begin() + 60, file.begin() + 68) != "BOOKMOBI")
         return false;
     const size_t count = readBig(file, 76, 2);
