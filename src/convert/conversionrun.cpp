@@ -26,6 +26,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStorageInfo>
 #include <QTimer>
 
@@ -388,11 +389,18 @@ QString ConversionRun::runTools(ErrorTrap &trap, Item &item)
 void ConversionRun::putPagePictures(const Item &item, int pageCount) const
 {
     QDir folder(item.pictures);
+    // "12.png": the page's number, then its picture's type.
+    QHash<int, QString> names;
+    for (const QString &name : folder.entryList(QDir::Files)) {
+        bool isNumber = false;
+        const int page = name.section(u'.', 0, 0).toInt(&isNumber);
+        if (isNumber && !names.contains(page))
+            names.insert(page, name);
+    }
     QList<QByteArray> pictures;
-    for (int page = 1; page <= pageCount; ++page) {
-        const QStringList names = folder.entryList({ QString::number(page) + QStringLiteral(".*") }, QDir::Files);
-        QFile file(folder.filePath(names.value(0)));
-        if (names.size() != 1 || !file.open(QIODevice::ReadOnly))
+    for (int page = 1; page <= pageCount && names.contains(page); ++page) {
+        QFile file(folder.filePath(names.value(page)));
+        if (!file.open(QIODevice::ReadOnly))
             break;
         pictures.append(file.readAll());
     }

@@ -2,7 +2,7 @@
 
 #include "djvuplugin.h"
 
-#include "boxscaler.h"
+#include "pagerender.h"
 #include "textlayer.h"
 
 #include <libdjvu/ddjvuapi.h>
@@ -284,81 +284,6 @@ void readMetadata(DjvuPluginDocument *document, DjvuBookInfo *info)
     ddjvu_miniexp_release(document->document, annotations);
 }
 
-ddjvu_format_t *createFormat(int pixels)
-{
-    ddjvu_format_t *format = nullptr;
-    switch (pixels) {
-    case DJVU_PIXELS_GREY8:
-        format = ddjvu_format_create(DDJVU_FORMAT_GREY8, 0, nullptr);
-        break;
-    case DJVU_PIXELS_RGB24:
-        format = ddjvu_format_create(DDJVU_FORMAT_RGB24, 0, nullptr);
-        break;
-    default:
-        return nullptr;
-    }
-    ddjvu_format_set_row_order(format, 1);
-    ddjvu_format_set_y_direction(format, 1);
-    return format;
-}
-
-// DjVuLibre scales the whole page to pageRect and renders the part
-// renderRect of that; both follow from the area and the size it is to have.
-int renderScaled(DjvuPluginPage *page, ddjvu_format_t *format, const DjvuRect &area, int width, int height,
-    unsigned char *buffer, size_t rowBytes)
-{
-    const DjvuPageInfo &full = page->info;
-    const int64_t pageWidth = (int64_t(full.width) * width + area.width / 2) / area.width;
-    const int64_t pageHeight = (int64_t(full.height) * height + area.height / 2) / area.height;
-    const int64_t x = std::min((int64_t(area.x) * width + area.width / 2) / area.width, pageWidth - width);
-    const int64_t y = std::min((int64_t(area.y) * height + area.height / 2) / area.height, pageHeight - height);
-    ddjvu_rect_t pageRect { 0, 0, unsigned(pageWidth), unsigned(pageHeight) };
-    ddjvu_rect_t renderRect { int(x), int(y), unsigned(width), unsigned(height) };
-    return ddjvu_page_render(
-        page->page, DDJVU_RENDER_COLOR, &pageRect, &renderRect, format, rowBytes, reinterpret_cast<char *>(buffer));
-}
-
-// A whole page reduced by a whole factor (as the trimming preview is) is
-// drawn by DjVuLibre's bitonal decoder straight at that size, each pixel the
-// exact mean of its square: the same picture as our averaging, without the
-// full-size rendering. This is DjVuLibre's own test for that case.
-bool wholeFactor(const DjvuPluginPage *page, const DjvuRect &area, int width, int height)
-{
-    const DjvuPageInfo &full = page->info;
-    if (area.x != 0 || area.y != 0 || area.width != full.width || area.height != full.height)
-        return false;
-    for (int factor = 2; factor <= 15; ++factor) {
-        if (width * factor > full.width - factor && width * factor < full.width + factor
-            && height * factor > full.height - factor && height * factor < full.height + factor)
-            return true;
-    }
-    return false;
-}
-
-// DjVuLibre's scaler for bitonal layers is general and slow; rendering a text
-// page at its own size and averaging it down costs a fraction of it and
-// comes within about a grey level of DjVuLibre's picture.
-bool shrinksBitonal(const DjvuPluginPage *page, int pixels, const DjvuRect &area, int width, int height)
-{
-    const bool shrinks = width <= area.width && height <= area.height && (width < area.width || height < area.height);
-    return page->info.kind == DJVU_PAGE_BITONAL && pixels == DJVU_PIXELS_GREY8 && shrinks
-        && width * kMaxShrink >= area.width && height * kMaxShrink >= area.height
-        && !wholeFactor(page, area, width, height);
-}
-
-int renderBitonalShrunk(DjvuPluginPage *page, ddjvu_format_t *format, const DjvuRect &area, int width, int height,
-    unsigned char *buffer, size_t rowBytes)
-{
-    // Kept from page to page, since fresh megabytes cost page faults every
-    // time; one for each decoding thread.
-    thread_local std::vector<unsigned char> fullSize;
-    fullSize.resize(size_t(area.width) * size_t(area.height));
-    if (!renderScaled(page, format, area, area.width, area.height, fullSize.data(), size_t(area.width)))
-        return 0;
-    shrinkGrey(fullSize.data(), area.width, area.height, size_t(area.width), buffer, width, height, rowBytes);
-    return 1;
-}
-
 // A scanned book's blank page often holds nothing but its size: no layer
 // at all, which DjVuLibre declines to render and its own ddjvu shows as
 // white paper. A page whose layers failed to decode is not blank; the
@@ -371,19 +296,6 @@ bool isBlankPage(DjvuPluginPage *page)
     drainMessages(page->owner);
     const auto found = page->owner->pageErrors.find(page->page);
     return found == page->owner->pageErrors.end() || found->second.empty();
-}
-
-void fillWhite(int pixels, int width, int height, unsigned char *buffer, size_t rowBytes)
-{
-    const size_t used = size_t(width) * (pixels == DJVU_PIXELS_RGB24 ? 3 : 1);
-    for (int y = 0; y < height; ++y)
-        std::fill_n(buffer + size_t(y) * rowBytes, used, static_cast<unsigned char>(255));
-}
-
-bool insidePage(const DjvuRect &area, const DjvuPageInfo &info)
-{
-    return area.x >= 0 && area.y >= 0 && area.width >= 1 && area.height >= 1 && area.x <= info.width - area.width
-        && area.y <= info.height - area.height;
 }
 
 // The page files an indirect document names are opened by DjVuLibre
@@ -496,24 +408,18 @@ int djvuRenderPage(DjvuPluginPage *page, int pixels, const DjvuRect *area, int w
     size_t rowBytes, char *error, size_t errorSize)
 {
     const DjvuRect part = area ? *area : DjvuRect { 0, 0, page->info.width, page->info.height };
-    ddjvu_format_t *format = createFormat(pixels);
-    if (!format || width < 1 || height < 1 || !insidePage(part, page->info)) {
+    if (!canRender(page->info, pixels, part, width, height)) {
         setError(error, errorSize, "unsupported rendering request");
-        if (format)
-            ddjvu_format_release(format);
         return 0;
     }
-    const int rendered = shrinksBitonal(page, pixels, part, width, height)
-        ? renderBitonalShrunk(page, format, part, width, height, buffer, rowBytes)
-        : renderScaled(page, format, part, width, height, buffer, rowBytes);
-    ddjvu_format_release(format);
-    if (!rendered && isBlankPage(page)) {
+    if (renderPagePart(page->page, page->info, pixels, part, width, height, buffer, rowBytes))
+        return 1;
+    if (isBlankPage(page)) {
         fillWhite(pixels, width, height, buffer, rowBytes);
         return 1;
     }
-    if (!rendered)
-        setError(error, errorSize, reason(page->owner, page->page, "the page has no image to render"));
-    return rendered;
+    setError(error, errorSize, reason(page->owner, page->page, "the page has no image to render"));
+    return 0;
 }
 
 void djvuClosePage(DjvuPluginPage *page)
