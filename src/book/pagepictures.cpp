@@ -55,8 +55,8 @@ QString assignPictures(
 // is named so. That type is a byte shorter, and the text keeps its length
 // (the part's indexes count its bytes): a space after the closing quote
 // takes the byte.
-void retypeKf8Pictures(const QByteArray &book, qint64 kf8Start, const QHash<qint64, QByteArray> &typeOf,
-    QHash<qint64, QByteArray> *replaced)
+void retypeKf8Pictures(
+    QByteArrayView book, qint64 kf8Start, const QHash<qint64, QByteArray> &typeOf, QHash<qint64, QByteArray> *replaced)
 {
     static const QByteArray Scheme = "kindle:embed:";
     static const QByteArray Jpeg = "?mime=image/jpeg\"";
@@ -80,16 +80,18 @@ void retypeKf8Pictures(const QByteArray &book, qint64 kf8Start, const QHash<qint
         replaced->insert(rewriteMobiText(database, kf8Start, header, text));
 }
 
-QString replaceIn(const QByteArray &book, const QString &bookPath, BookFormat format, const QList<QByteArray> &pictures)
+// Which records get which bytes; empty when every page matched, otherwise
+// why not.
+QString planReplacement(
+    QByteArrayView book, BookFormat format, const QList<QByteArray> &pictures, QHash<qint64, QByteArray> *replaced)
 {
     const qint64 kf8Start = kf8PartStart(book);
     // The KF8 part, when there is one, is read last.
     QList<BookContents> parts { readMobiBook(book, format) };
     if (format == BookFormat::Mobi && kf8Start > 0)
         parts.append(readMobiBook(book, BookFormat::Azw3));
-    QHash<qint64, QByteArray> replaced;
     for (const BookContents &part : parts) {
-        if (const QString problem = assignPictures(part, pictures, format, &replaced); !problem.isEmpty())
+        if (const QString problem = assignPictures(part, pictures, format, replaced); !problem.isEmpty())
             return problem;
     }
     if (kf8Start >= 0) {
@@ -99,12 +101,8 @@ QString replaceIn(const QByteArray &book, const QString &bookPath, BookFormat fo
             if (type != "jpeg")
                 typeOf.insert(parts.last().pages[index].resource, type);
         }
-        retypeKf8Pictures(book, kf8Start, typeOf, &replaced);
+        retypeKf8Pictures(book, kf8Start, typeOf, replaced);
     }
-    const QByteArray rebuilt = PalmDatabase(book).withRecords(replaced);
-    QSaveFile file(bookPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(rebuilt) != rebuilt.size() || !file.commit())
-        return QStringLiteral("cannot write the book: %1").arg(file.errorString());
     return {};
 }
 
@@ -114,18 +112,34 @@ QString replacePagePictures(const QString &bookPath, BookFormat format, const QL
 {
     if (format == BookFormat::Epub)
         return QStringLiteral("an EPUB book is written with its pictures");
-    QFile file(bookPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot open the book: %1").arg(file.errorString());
-    if (file.size() > LargestBook)
-        return QStringLiteral("the book is larger than any this program writes (%1 bytes)").arg(file.size());
-    const QByteArray book = file.readAll();
-    file.close();
+    QFile source(bookPath);
+    if (!source.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot open the book: %1").arg(source.errorString());
+    if (source.size() > LargestBook)
+        return QStringLiteral("the book is larger than any this program writes (%1 bytes)").arg(source.size());
+    // A book of page pictures runs to hundreds of megabytes: it is read
+    // through a mapping and written record by record, never copied whole.
+    const uchar *mapped = source.size() > 0 ? source.map(0, source.size()) : nullptr;
+    if (!mapped)
+        return QStringLiteral("cannot read the book: %1").arg(source.errorString());
+    const QByteArrayView book(reinterpret_cast<const char *>(mapped), source.size());
+    QSaveFile target(bookPath);
     try {
-        return replaceIn(book, bookPath, format, pictures);
+        QHash<qint64, QByteArray> replaced;
+        if (const QString problem = planReplacement(book, format, pictures, &replaced); !problem.isEmpty())
+            return problem;
+        if (!target.open(QIODevice::WriteOnly) || !PalmDatabase(book).writeWithRecords(target, replaced))
+            return QStringLiteral("cannot write the book: %1").arg(target.errorString());
     } catch (const BookFault &fault) {
         return fault.reason();
     } catch (const std::bad_alloc &) {
         return QStringLiteral("the book asks for more memory than there is");
     }
+    // The book's old file is let go before the new one takes its name,
+    // which Windows requires.
+    source.unmap(const_cast<uchar *>(mapped));
+    source.close();
+    if (!target.commit())
+        return QStringLiteral("cannot write the book: %1").arg(target.errorString());
+    return {};
 }

@@ -50,23 +50,28 @@ QByteArrayView PalmDatabase::record(qint64 index) const
     return m_file.sliced(m_starts[index], m_starts[index + 1] - m_starts[index]);
 }
 
-QByteArray PalmDatabase::withRecords(const QHash<qint64, QByteArray> &replaced) const
+bool PalmDatabase::writeWithRecords(QIODevice &out, const QHash<qint64, QByteArray> &replaced) const
 {
-    QByteArray file = m_file.first(m_starts.first()).toByteArray();
-    QList<QByteArrayView> records;
+    const auto recordAt = [&](qint64 index) {
+        const auto found = replaced.constFind(index);
+        return found == replaced.cend() ? record(index) : QByteArrayView(*found);
+    };
+    QByteArray head = m_file.first(m_starts.first()).toByteArray();
     qint64 at = m_starts.first();
     for (qint64 index = 0; index < recordCount(); ++index) {
-        const auto found = replaced.constFind(index);
-        records.append(found == replaced.cend() ? record(index) : QByteArrayView(*found));
         if (at > qint64(0xFFFFFFFF))
             throw BookFault(
                 QStringLiteral("record %1 would start past the 4 GiB a Palm database can address").arg(index));
         for (int byte = 0; byte < 4; ++byte)
-            file[HeaderSize + index * TableEntrySize + byte] = char((at >> (8 * (3 - byte))) & 0xFF);
-        at += records.last().size();
+            head[HeaderSize + index * TableEntrySize + byte] = char((at >> (8 * (3 - byte))) & 0xFF);
+        at += recordAt(index).size();
     }
-    file.reserve(at);
-    for (const QByteArrayView bytes : records)
-        file.append(bytes);
-    return file;
+    if (out.write(head) != head.size())
+        return false;
+    for (qint64 index = 0; index < recordCount(); ++index) {
+        const QByteArrayView bytes = recordAt(index);
+        if (out.write(bytes.data(), bytes.size()) != bytes.size())
+            return false;
+    }
+    return true;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
+#include <QIODevice>
 #include <QList>
 
 // The container of MOBI and AZW3 books: a Palm database, a 78-byte header
@@ -20,11 +21,12 @@ public:
     int recordCount() const { return int(m_starts.size()) - 1; }
     // Raises BookFault for a record that does not exist.
     QByteArrayView record(qint64 index) const;
-    // The whole file again with the given records' bytes in place of their
-    // own, every offset after them moved; the header, the table's other
-    // fields and the bytes before the first record stay as they are.
-    // Raises BookFault when the file would outgrow its 32-bit offsets.
-    QByteArray withRecords(const QHash<qint64, QByteArray> &replaced) const;
+    // Writes the whole file again with the given records' bytes in place of
+    // their own, every offset after them moved; the header, the table's other
+    // fields and the bytes before the first record stay as they are. False
+    // when writing fails. Raises BookFault when the file would outgrow its
+    // 32-bit offsets.
+    bool writeWithRecords(QIODevice &out, const QHash<qint64, QByteArray> &replaced) const;
 
 private:
     QByteArrayView m_file;
