@@ -6,6 +6,7 @@
 #include "book/mobireader.h"
 #include "book/mobitext.h"
 #include "book/palmdatabase.h"
+#include "book/readbook.h"
 
 #include <QFile>
 #include <QHash>
@@ -15,31 +16,39 @@
 
 namespace {
 
-// As large as the books the reader takes.
-constexpr qint64 LargestBook = qint64(1) << 30;
-
-// Which record gets which picture, from one part's pages; empty when all
-// pages match, otherwise why not.
-QString assignPictures(
-    const BookContents &part, const QList<QByteArray> &pictures, BookFormat format, QHash<qint64, QByteArray> *replaced)
+// The pictures described from their bytes; empty when each is one the book
+// can show, otherwise why not.
+QString probePictures(const QList<QByteArray> &pictures, BookFormat format, QList<BookImage> *probed)
 {
-    if (part.pages.size() != pictures.size())
-        return QStringLiteral("the book shows %1 pictures for %2 pages").arg(part.pages.size()).arg(pictures.size());
     for (qsizetype index = 0; index < pictures.size(); ++index) {
-        const BookImage &shown = part.pages[index];
         const int page = int(index) + 1;
         const std::optional<BookImage> picture = probeImage(pictures[index], QStringLiteral("page %1").arg(page));
         if (!picture)
             return QStringLiteral("the picture of page %1 is no image").arg(page);
         if (format == BookFormat::Mobi && picture->format == "png")
             return QStringLiteral("the picture of page %1 is a PNG, which a MOBI book cannot show").arg(page);
-        if (picture->size != shown.size)
+        probed->append(*picture);
+    }
+    return {};
+}
+
+// Which record gets which picture, from one part's pages; empty when all
+// pages match, otherwise why not.
+QString assignPictures(const BookContents &part, const QList<QByteArray> &pictures, const QList<BookImage> &probed,
+    QHash<qint64, QByteArray> *replaced)
+{
+    if (part.pages.size() != pictures.size())
+        return QStringLiteral("the book shows %1 pictures for %2 pages").arg(part.pages.size()).arg(pictures.size());
+    for (qsizetype index = 0; index < pictures.size(); ++index) {
+        const BookImage &shown = part.pages[index];
+        const int page = int(index) + 1;
+        if (probed[index].size != shown.size)
             return QStringLiteral("page %1 is %2x%3 pixels in the book, %4x%5 as encoded")
                 .arg(page)
                 .arg(shown.size.width())
                 .arg(shown.size.height())
-                .arg(picture->size.width())
-                .arg(picture->size.height());
+                .arg(probed[index].size.width())
+                .arg(probed[index].size.height());
         if (part.cover && part.cover->record == shown.record)
             return QStringLiteral("page %1 is shown from the cover's record").arg(page);
         const auto earlier = replaced->constFind(shown.record);
@@ -85,21 +94,23 @@ void retypeKf8Pictures(
 QString planReplacement(
     QByteArrayView book, BookFormat format, const QList<QByteArray> &pictures, QHash<qint64, QByteArray> *replaced)
 {
+    QList<BookImage> probed;
+    if (const QString problem = probePictures(pictures, format, &probed); !problem.isEmpty())
+        return problem;
     const qint64 kf8Start = kf8PartStart(book);
     // The KF8 part, when there is one, is read last.
     QList<BookContents> parts { readMobiBook(book, format) };
     if (format == BookFormat::Mobi && kf8Start > 0)
         parts.append(readMobiBook(book, BookFormat::Azw3));
     for (const BookContents &part : parts) {
-        if (const QString problem = assignPictures(part, pictures, format, replaced); !problem.isEmpty())
+        if (const QString problem = assignPictures(part, pictures, probed, replaced); !problem.isEmpty())
             return problem;
     }
     if (kf8Start >= 0) {
         QHash<qint64, QByteArray> typeOf;
-        for (qsizetype index = 0; index < pictures.size(); ++index) {
-            const QByteArray type = probeImage(pictures[index], {})->format;
-            if (type != "jpeg")
-                typeOf.insert(parts.last().pages[index].resource, type);
+        for (qsizetype index = 0; index < probed.size(); ++index) {
+            if (probed[index].format != "jpeg")
+                typeOf.insert(parts.last().pages[index].resource, probed[index].format);
         }
         retypeKf8Pictures(book, kf8Start, typeOf, replaced);
     }

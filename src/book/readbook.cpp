@@ -10,10 +10,6 @@
 
 namespace {
 
-// Books the program writes stay far below this; reading a larger file
-// whole would only risk the memory.
-constexpr qint64 LargestBook = qint64(1) << 30;
-
 BookContents unreadable(const QString &problem)
 {
     BookContents book;

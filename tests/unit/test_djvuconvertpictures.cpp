@@ -6,6 +6,7 @@
 #include "book/ziparchive.h"
 #include "support/djvufixtures.h"
 #include "support/requiredtools.h"
+#include "support/storedtiffpages.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,35 +62,6 @@ bool damageBitonalPage(const QString &djvu, int n)
         data[i] = char(i * 37);
     QFile file(djvu);
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-struct TiffPage {
-    QSize size;
-    bool jpeg = false;
-    QByteArray strip;
-};
-
-QList<TiffPage> readTiffPages(const QString &path)
-{
-    QList<TiffPage> pages;
-    TIFFSetWarningHandler(nullptr);
-    TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "r");
-    if (!tiff)
-        return pages;
-    do {
-        uint32_t width = 0;
-        uint32_t height = 0;
-        uint16_t compression = 0;
-        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-        TIFFGetField(tiff, TIFFTAG_COMPRESSION, &compression);
-        QByteArray strip(qsizetype(TIFFRawStripSize64(tiff, 0)), '\0');
-        if (TIFFReadRawStrip(tiff, 0, strip.data(), strip.size()) != strip.size())
-            strip.clear();
-        pages << TiffPage { QSize(int(width), int(height)), compression == COMPRESSION_JPEG, strip };
-    } while (TIFFReadDirectory(tiff));
-    TIFFClose(tiff);
-    return pages;
 }
 
 QList<int> greyValues(const QImage &image)
@@ -168,11 +140,13 @@ void TestDjVuConvertPictures::writesEachPagesPicture()
 
     for (const QString &kind : { QStringLiteral("png"), QStringLiteral("gif") }) {
         const QString folder = kind == QLatin1String("png") ? pngFolder : gifFolder;
-        const QList<TiffPage> tiffPages = readTiffPages(dir.path() + QLatin1Char('/') + kind + QStringLiteral(".tif"));
+        const QList<StoredTiffPage> tiffPages
+            = readStoredTiffPages(dir.path() + QLatin1Char('/') + kind + QStringLiteral(".tif"));
         QCOMPARE(tiffPages.size(), pages.size());
         for (int i = 0; i < tiffPages.size(); ++i) {
             const QString where = QStringLiteral("%1 page %2").arg(kind).arg(i + 1);
-            QVERIFY2(tiffPages[i].jpeg, qPrintable(where + QStringLiteral(": TIFF page is no JPEG")));
+            QVERIFY2(tiffPages[i].compression == COMPRESSION_JPEG,
+                qPrintable(where + QStringLiteral(": TIFF page is no JPEG")));
             const QString name = QString::number(i + 1) + (i == 1 ? QStringLiteral(".jpg") : QLatin1Char('.') + kind);
             const QString picture = folder + QLatin1Char('/') + name;
             QCOMPARE(QImageReader(picture).size(), tiffPages[i].size);

@@ -7,6 +7,7 @@
 #include "tiffbookwriter.h"
 
 #include "support/requiredtools.h"
+#include "support/storedtiffpages.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,37 +39,9 @@ QList<EncodedPage> makePages()
         for (size_t at = 0; at < page.byteCount(); ++at)
             page.data[at] = (unsigned char)((at * (i + 3) / 7) % 251);
         page.greyBits = i == 2 ? 4 : 2;
-        pages << encodePage(page, greyFormats[i], greyFormats[i] != EncodedPage::Format::Jpeg ? ExtraJpeg::StandIn : ExtraJpeg::None);
+        pages << encodePage(
+            page, greyFormats[i], greyFormats[i] != EncodedPage::Format::Jpeg ? ExtraJpeg::StandIn : ExtraJpeg::None);
     }
-    return pages;
-}
-
-struct StoredPage {
-    int width = 0;
-    int height = 0;
-    bool colour = false;
-    QByteArray strip;
-};
-
-QList<StoredPage> readStoredPages(const QString &path)
-{
-    QList<StoredPage> pages;
-    TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "r");
-    if (!tiff)
-        return pages;
-    do {
-        uint32_t width = 0;
-        uint32_t height = 0;
-        uint16_t photometric = 0;
-        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-        TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
-        QByteArray strip(qsizetype(TIFFRawStripSize64(tiff, 0)), '\0');
-        if (TIFFReadRawStrip(tiff, 0, strip.data(), strip.size()) != strip.size())
-            strip.clear();
-        pages << StoredPage { int(width), int(height), photometric == PHOTOMETRIC_YCBCR, strip };
-    } while (TIFFReadDirectory(tiff));
-    TIFFClose(tiff);
     return pages;
 }
 
@@ -139,12 +112,11 @@ void TestTiffBookWriter::goesOnAsBigTiffPastTheLimit()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("book.tif") });
     QCOMPARE(tiffVersion(target), bigTiff ? 43 : 42);
 
-    const QList<StoredPage> stored = readStoredPages(target);
+    const QList<StoredTiffPage> stored = readStoredTiffPages(target);
     QCOMPARE(stored.size(), m_pages.size());
     for (int i = 0; i < stored.size(); ++i) {
-        QCOMPARE(stored[i].width, m_pages[i].width);
-        QCOMPARE(stored[i].height, m_pages[i].height);
-        QCOMPARE(stored[i].colour, m_pages[i].colour);
+        QCOMPARE(stored[i].size, QSize(m_pages[i].width, m_pages[i].height));
+        QCOMPARE(stored[i].photometric == PHOTOMETRIC_YCBCR, m_pages[i].colour);
         QVERIFY2(stored[i].strip == bytesOf(m_pages[i].jpegFile()),
             qPrintable(QStringLiteral("page %1 is not the JPEG stream given").arg(i + 1)));
     }
