@@ -537,6 +537,8 @@ void TestDjVuConvert::unreadablePagesBecomePlaceholders_data()
     QTest::newRow("the first page's picture overwritten") << "pictures 1" << 3 << QList<int> { 1 };
     QTest::newRow("a chunk's length mangled") << "length 3" << 4 << QList<int> { 3 };
     QTest::newRow("download cut short in page 4") << "cut 4" << 5 << QList<int> { 4, 5 };
+    QTest::newRow("indirect: a page's file missing") << "missing 2" << 4 << QList<int> { 2 };
+    QTest::newRow("indirect: a page's file cut short") << "cutfile 3" << 4 << QList<int> { 3 };
 }
 
 // The book keeps every page in its place: a page that cannot be decoded is
@@ -556,6 +558,25 @@ void TestDjVuConvert::unreadablePagesBecomePlaceholders()
         djvu = makeDjVuWithBrokenPages(dir.path(), pageCount, unreadable, QStringLiteral("book"));
         for (const int page : unreadable)
             reasons << QStringLiteral("page %1 is damaged").arg(page);
+    } else if (how[0] == QLatin1String("missing") || how[0] == QLatin1String("cutfile")) {
+        // An indirect document keeps each page in a file beside its index.
+        djvu = makeIndirectDjVu(dir.path(), pageCount, QStringLiteral("book"));
+        QVERIFY(!djvu.isEmpty());
+        const int page = how[1].toInt();
+        const QString name = QStringLiteral("page%1.djvu").arg(page, 4, 10, QLatin1Char('0'));
+        const QString pageFile = QFileInfo(djvu).path() + QLatin1Char('/') + name;
+        const QString file = QStringLiteral("the file %1 of page %2").arg(name).arg(page);
+        if (how[0] == QLatin1String("missing")) {
+            QVERIFY(QFile::remove(pageFile));
+            reasons << file + QStringLiteral(" is missing");
+        } else {
+            QByteArray data = readAll(pageFile);
+            const qsizetype chunk = pictureChunkOf(data, 1);
+            QVERIFY(chunk > 0);
+            data.truncate(chunk + 20);
+            QVERIFY(writeAll(pageFile, data));
+            reasons << file + QStringLiteral(" is damaged from byte %1").arg(data.size());
+        }
     } else {
         djvu = makeBitonalDjVu(dir.path(), pageCount, QStringLiteral("book"));
         QByteArray data = readAll(djvu);

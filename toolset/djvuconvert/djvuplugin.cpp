@@ -361,6 +361,22 @@ int djvuPageCount(DjvuPluginDocument *document)
     return ddjvu_document_get_pagenum(document->document);
 }
 
+int djvuPageFile(DjvuPluginDocument *document, int pageIndex, char *utf8Name, size_t nameSize)
+{
+    std::lock_guard guard(document->lock);
+    if (ddjvu_document_get_type(document->document) != DDJVU_DOCTYPE_INDIRECT)
+        return 0;
+    const int count = ddjvu_document_get_filenum(document->document);
+    for (int i = 0; i < count; ++i) {
+        ddjvu_fileinfo_t info {};
+        if (ddjvu_document_get_fileinfo(document->document, i, &info) == DDJVU_JOB_OK && info.type == 'P'
+            && info.pageno == pageIndex && info.id) {
+            return nameSize > 0 && std::snprintf(utf8Name, nameSize, "%s", info.id) < int(nameSize);
+        }
+    }
+    return 0;
+}
+
 void djvuCloseDocument(DjvuPluginDocument *document)
 {
     if (!document)

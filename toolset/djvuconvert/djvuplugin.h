@@ -21,7 +21,7 @@
 extern "C" {
 #endif
 
-#define DJVU_PLUGIN_VERSION 4
+#define DJVU_PLUGIN_VERSION 5
 
 typedef struct DjvuPluginDocument DjvuPluginDocument;
 typedef struct DjvuPluginPage DjvuPluginPage;
@@ -54,6 +54,10 @@ DJVU_PLUGIN_EXPORT int djvuPluginVersion(void);
 DJVU_PLUGIN_EXPORT DjvuPluginDocument *djvuOpenDocument(const char *utf8Path, char *error, size_t errorSize);
 DJVU_PLUGIN_EXPORT int djvuPageCount(DjvuPluginDocument *document);
 DJVU_PLUGIN_EXPORT void djvuCloseDocument(DjvuPluginDocument *document);
+/* Where an indirect document keeps page pageIndex (0-based): writes the name
+   of the page's own file, beside the document's index, and returns 1. A
+   bundled or single-page document keeps its pages inside itself: 0. */
+DJVU_PLUGIN_EXPORT int djvuPageFile(DjvuPluginDocument *document, int pageIndex, char *utf8Name, size_t nameSize);
 
 /* Decodes page pageIndex (0-based) whole; NULL when its data is missing or
    broken. */

@@ -24,6 +24,7 @@ bool isChunkName(const unsigned char *name)
 
 FileDamage::FileDamage(const std::filesystem::path &path)
     : m_file(path, std::ios::binary)
+    , m_folder(path.parent_path())
 {
     std::error_code error;
     m_size = std::filesystem::file_size(path, error);
@@ -34,6 +35,7 @@ FileDamage::FileDamage(const std::filesystem::path &path)
         return;
     if (std::memcmp(head + 12, "DJVU", 4) == 0) {
         m_pages.push_back(Component { 4, true });
+        m_singlePage = true;
         return;
     }
     // A bundled document: FORM:DJVM, then DIRM with a flags byte (the high
@@ -85,8 +87,10 @@ uint64_t FileDamage::firstBadChunk(uint64_t offset) const
     return 0;
 }
 
-std::string FileDamage::describe(int pageIndex) const
+std::string FileDamage::describe(int pageIndex, const std::string &pageFile) const
 {
+    if (!pageFile.empty())
+        return describePageFile(pageIndex, pageFile);
     const std::string page = "page " + std::to_string(pageIndex + 1) + " is damaged";
     if (pageIndex < 0 || size_t(pageIndex) >= m_pages.size())
         return page;
@@ -96,6 +100,23 @@ std::string FileDamage::describe(int pageIndex) const
         return "the file is damaged from byte " + std::to_string(m_size);
     const uint64_t bad = firstBadChunk(offset);
     return bad ? page + " from byte " + std::to_string(bad) : page;
+}
+
+std::string FileDamage::describePageFile(int pageIndex, const std::string &name) const
+{
+    const std::string file = "the file " + name + " of page " + std::to_string(pageIndex + 1);
+    const std::filesystem::path path = m_folder / std::filesystem::u8path(name);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return file + (error ? " cannot be opened" : " is missing");
+    const FileDamage own(path);
+    if (own.m_size == 0)
+        return file + " is empty";
+    if (!own.m_singlePage)
+        return file + " is not a DjVu page";
+    if (const uint64_t bad = own.firstBadChunk(4))
+        return file + " is damaged from byte " + std::to_string(bad);
+    return file + " is damaged";
 }
 
 std::string FileDamage::describeDocument() const

@@ -13,12 +13,17 @@
 // page runs past its end or has no valid name, "page 3 is damaged" where the
 // page's parts are in order but their content is not. Looks at the bundled
 // document's directory (whose component offsets are stored uncompressed)
-// and the parts of one page; a single-page document is its own page.
+// and the parts of one page; a single-page document is its own page. An
+// indirect document keeps each page in a file of its own beside its index:
+// "the file p0003.djvu of page 3 is missing", "... is damaged from byte 96".
 class FileDamage {
 public:
     explicit FileDamage(const std::filesystem::path &path);
 
-    std::string describe(int pageIndex) const;
+    // pageFile: the name of the page's own file in an indirect document
+    // (its directory is compressed, so the decoder tells it); empty for a
+    // page inside the document's file.
+    std::string describe(int pageIndex, const std::string &pageFile = {}) const;
     // Why the document as a whole cannot be opened, where its structure
     // tells: "the file is damaged from byte 12"; empty where it does not.
     std::string describeDocument() const;
@@ -31,9 +36,12 @@ private:
 
     // Where the chunks of the component at offset go wrong; 0 when they do not.
     uint64_t firstBadChunk(uint64_t offset) const;
+    std::string describePageFile(int pageIndex, const std::string &name) const;
     bool read(uint64_t offset, void *buffer, size_t size) const;
 
     mutable std::ifstream m_file;
+    std::filesystem::path m_folder;
     uint64_t m_size = 0;
+    bool m_singlePage = false; // the file is one page, not a document of several
     std::vector<Component> m_pages;
 };

@@ -25,8 +25,8 @@
 // no page can be read fails (1). Standard output carries one line for each
 // page written, "page N of M", and, just before that line for a page that
 // could not be read, one line "damaged page N: REASON" with the reason in
-// plain words ("the file is damaged from byte 81920", "page 3 is damaged");
-// nothing else.
+// plain words ("the file is damaged from byte 81920", "page 3 is damaged",
+// "the file p0003.djvu of page 3 is missing"); nothing else.
 
 #include "bookoutline.h"
 #include "converterror.h"

@@ -49,6 +49,12 @@ int PageDecoder::pageCount() const
     return m_plugin.pageCount(m_document);
 }
 
+std::string PageDecoder::pageFile(int pageIndex) const
+{
+    char name[1024] = {};
+    return m_plugin.pageFile(m_document, pageIndex, name, sizeof name) ? std::string(name) : std::string();
+}
+
 RenderedPage PageDecoder::render(int pageIndex)
 {
     char error[512] = {};

@@ -20,6 +20,9 @@ public:
     PageDecoder &operator=(const PageDecoder &) = delete;
 
     int pageCount() const;
+    // The name of the file that holds the page beside an indirect document's
+    // index; empty when the page is inside the document's own file.
+    std::string pageFile(int pageIndex) const;
     // The open document, for reading its outline and metadata.
     DjvuPluginDocument *document() const { return m_document; }
     const PageFit &fit() const { return m_fit; }

@@ -126,7 +126,7 @@ EncodedPage ParallelPages::placeholderFor(int pageIndex, const std::string &deco
     // Read only when a page fails: a sound book never opens the file twice.
     if (!m_fileDamage)
         m_fileDamage = std::make_unique<FileDamage>(m_sourcePath);
-    const std::string reason = m_fileDamage->describe(pageIndex);
+    const std::string reason = m_fileDamage->describe(pageIndex, m_decoder.pageFile(pageIndex));
     if (m_firstReason.empty())
         m_firstReason = reason + " (" + decoderReason + ")";
     ++m_unreadableCount;

@@ -20,6 +20,7 @@ public:
     decltype(&djvuOpenDocument) openDocument = nullptr;
     decltype(&djvuPageCount) pageCount = nullptr;
     decltype(&djvuCloseDocument) closeDocument = nullptr;
+    decltype(&djvuPageFile) pageFile = nullptr;
     decltype(&djvuOpenPage) openPage = nullptr;
     decltype(&djvuRenderPage) renderPage = nullptr;
     decltype(&djvuClosePage) closePage = nullptr;

@@ -14,12 +14,13 @@ std::string extensionOf(const std::string &path)
     return extension;
 }
 
-// Our page pictures arrive fitted to the MOBI picture size: grey pages as
-// PNG, colour pages as JPEG. Without this calibre re-encodes each as a JPEG
-// of quality 90, several times the size of a PNG of a few grey levels, and
-// takes a third more time. With it a MOBI keeps JPEG as it is and turns PNG
-// into GIF, the lossless format every Kindle shows. It is a MOBI output
-// option, unknown to other outputs.
+// The PDF carries each page as a JPEG of the page's size, which the run
+// replaces in the finished book with the picture encoded for it, matched by
+// pixel size. Without this calibre squeezes every MOBI picture under 127 KB,
+// lowering its quality and then shrinking it, so a page would no longer match
+// its picture and the book would keep the squeezed one. With it a MOBI keeps
+// each JPEG at its size. It is a MOBI output option, unknown to other
+// outputs; AZW3 output keeps pictures as they are anyway.
 const char kKeepPagePictures[] = "--mobi-keep-original-images";
 
 // pdftohtml, which calibre's PDF input runs, puts each page picture in a
