@@ -312,7 +312,8 @@ std::string irregularPageFile(DjvuPluginDocument *document, const char *utf8Path
         if (ddjvu_document_get_fileinfo(document->document, i, &info) != DDJVU_JOB_OK || !info.id)
             continue;
         std::error_code error;
-        const std::filesystem::file_status status = std::filesystem::status(folder / info.id, error);
+        const std::filesystem::file_status status
+            = std::filesystem::status(folder / std::filesystem::u8path(info.id), error);
         // A missing file is DjVuLibre's to report, with its own words.
         if (!error && status.type() != std::filesystem::file_type::regular)
             return info.id;
