@@ -2,6 +2,7 @@
 
 #include "support/djvufixtures.h"
 #include "support/requiredtools.h"
+#include "support/tiffpages.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-
-#include <tiffio.h>
 
 #include <memory>
 #include <vector>
@@ -26,36 +25,6 @@ const QString kHelpersDir = QStringLiteral(QUARVEL_HELPERS_DIR);
 
 using Metadata = QList<QPair<QString, QString>>;
 using PageTitles = QMap<int, QString>;
-
-struct TiffPage {
-    QSize size;
-    QByteArray rgb; // three bytes a pixel, rows top to bottom
-};
-
-QList<TiffPage> readTiffPages(const QString &path)
-{
-    QList<TiffPage> pages;
-    TIFFSetWarningHandler(nullptr);
-    TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "r");
-    if (!tiff)
-        return pages;
-    do {
-        uint32_t width = 0;
-        uint32_t height = 0;
-        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-        QList<uint32_t> raster(qsizetype(width) * height);
-        TiffPage page { QSize(int(width), int(height)), {} };
-        if (TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0)) {
-            page.rgb.reserve(raster.size() * 3);
-            for (const uint32_t pixel : raster)
-                page.rgb.append(char(TIFFGetR(pixel))).append(char(TIFFGetG(pixel))).append(char(TIFFGetB(pixel)));
-        }
-        pages << page;
-    } while (TIFFReadDirectory(tiff));
-    TIFFClose(tiff);
-    return pages;
-}
 
 QByteArray toGrey(const QByteArray &rgb)
 {

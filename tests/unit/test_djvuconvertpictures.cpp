@@ -6,7 +6,7 @@
 #include "book/ziparchive.h"
 #include "support/djvufixtures.h"
 #include "support/requiredtools.h"
-#include "support/storedtiffpages.h"
+#include "support/tiffpages.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,16 +2,15 @@
 // their content, on scanned-looking pages drawn here.
 
 #include "support/djvufixtures.h"
-#include "support/scanpages.h"
 #include "support/requiredtools.h"
+#include "support/scanpages.h"
+#include "support/tiffpages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <tiffio.h>
 
 using namespace ScanPages;
 
@@ -31,28 +30,17 @@ struct GreyImage {
     uchar at(int x, int y) const { return uchar(grey[qsizetype(y) * size.width() + x]); }
 };
 
-QList<GreyImage> readTiffPages(const QString &path)
+// The converted pages in grey, each pixel the mean of its three colours.
+QList<GreyImage> readGreyTiffPages(const QString &path)
 {
     QList<GreyImage> pages;
-    TIFFSetWarningHandler(nullptr);
-    TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "r");
-    if (!tiff)
-        return pages;
-    do {
-        uint32_t width = 0;
-        uint32_t height = 0;
-        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-        QList<uint32_t> raster(qsizetype(width) * height);
-        GreyImage page { QSize(int(width), int(height)), {} };
-        if (TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0)) {
-            page.grey.reserve(raster.size());
-            for (const uint32_t pixel : raster)
-                page.grey.append(char((TIFFGetR(pixel) + TIFFGetG(pixel) + TIFFGetB(pixel)) / 3));
-        }
-        pages << page;
-    } while (TIFFReadDirectory(tiff));
-    TIFFClose(tiff);
+    for (const TiffPage &page : readTiffPages(path)) {
+        GreyImage image { page.size, {} };
+        image.grey.reserve(page.rgb.size() / 3);
+        for (qsizetype i = 0; i + 2 < page.rgb.size(); i += 3)
+            image.grey.append(char((uchar(page.rgb[i]) + uchar(page.rgb[i + 1]) + uchar(page.rgb[i + 2])) / 3));
+        pages << image;
+    }
     return pages;
 }
 
@@ -81,7 +69,7 @@ QList<GreyImage> convertPages(const QString &djvu, const QStringList &options)
         qWarning() << "DjVuConvert" << options << "failed:" << run.errors;
         return {};
     }
-    return readTiffPages(tiff);
+    return readGreyTiffPages(tiff);
 }
 
 QRect darkBounds(const GreyImage &image)
@@ -156,8 +144,8 @@ void verifyTrimmed(const ScanPage &page, const GreyImage &image)
     QCOMPARE(trimmed.specksInside, 0);
     QVERIFY2(trimmed.fillAfter >= 0.92, qPrintable(QString::number(trimmed.fillAfter)));
     const double margin = 0.02 * qMin(page.size.width(), page.size.height()) * trimmed.scale;
-    for (const int side : { trimmed.margins.left(), trimmed.margins.top(), trimmed.margins.right(),
-             trimmed.margins.bottom() }) {
+    for (const int side :
+        { trimmed.margins.left(), trimmed.margins.top(), trimmed.margins.right(), trimmed.margins.bottom() }) {
         QVERIFY2(side >= margin * 0.75 - 1 && side <= margin * 1.4 + 2,
             qPrintable(QStringLiteral("margin %1, expected about %2").arg(side).arg(margin)));
     }
@@ -362,10 +350,9 @@ void TestPageFit::rejectsMalformedOptions_data()
 {
     QTest::addColumn<QString>("option");
 
-    for (const char *option : { "/fit=", "/fit", "/fit=1072", "/fit=1072x", "/fit=x1448", "/fit=0x1448",
-             "/fit=1072x0", "/fit=-1072x1448", "/fit=+1072x1448", "/fit=1072X1448", "/fit=1072x1448x2",
-             "/fit= 1072x1448", "/fit=1072x1448px", "/fit=1072*1448", "/fit=99999x1448", "/fit=1072.5x1448",
-             "/trim=yes", "/TRIM" })
+    for (const char *option : { "/fit=", "/fit", "/fit=1072", "/fit=1072x", "/fit=x1448", "/fit=0x1448", "/fit=1072x0",
+             "/fit=-1072x1448", "/fit=+1072x1448", "/fit=1072X1448", "/fit=1072x1448x2", "/fit= 1072x1448",
+             "/fit=1072x1448px", "/fit=1072*1448", "/fit=99999x1448", "/fit=1072.5x1448", "/trim=yes", "/TRIM" })
         QTest::newRow(option) << QString::fromLatin1(option);
 }
 

@@ -7,7 +7,7 @@
 #include "tiffbookwriter.h"
 
 #include "support/requiredtools.h"
-#include "support/storedtiffpages.h"
+#include "support/tiffpages.h"
 
 #include <QDir>
 #include <QFile>
