@@ -12,7 +12,6 @@
 namespace DjVuFixtures {
 namespace {
 
-
     bool runTool(const QString &program, const QStringList &arguments, QByteArray *output = nullptr,
         const QString &workingDir = {})
     {
@@ -120,7 +119,8 @@ namespace {
     // djvused reads C-like quoted strings.
     QString quoted(QString text)
     {
-        return QLatin1Char('"') + text.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""))
+        return QLatin1Char('"')
+            + text.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""))
             + QLatin1Char('"');
     }
 
@@ -215,8 +215,58 @@ QString makeIndirectDjVu(const QString &dir, int pages, const QString &name)
         : QString();
 }
 
-QString makeSharedDictionaryDjVu(
-    const QString &dir, int pages, int pagesPerDictionary, Bundling bundling, const QString &name, int width, int height)
+bool renameIndirectFiles(const QString &indexPath, const QList<QByteArray> &names)
+{
+    QFile index(indexPath);
+    if (!index.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = index.readAll();
+    index.close();
+    // AT&T FORM:DJVM, then DIRM: a flags byte, the file count and the
+    // compressed sizes, flags and names.
+    if (!data.startsWith("AT&TFORM") || data.mid(12, 8) != "DJVMDIRM")
+        return false;
+    const quint32 length = qFromBigEndian<quint32>(data.constData() + 20);
+    const QByteArray directory = data.mid(24, length);
+    const QByteArray rest = data.mid(24 + length + (length & 1));
+    const int count = qFromBigEndian<quint16>(directory.constData() + 1);
+    if (directory.size() < 3 || (directory[0] & 0x80) || count != names.size())
+        return false;
+    QTemporaryDir work;
+    const QString packed = work.filePath(QStringLiteral("packed"));
+    const QString plain = work.filePath(QStringLiteral("plain"));
+    if (!writeFile(packed, directory.mid(3))
+        || !runTool(QStringLiteral("bzz"), { QStringLiteral("-d"), packed, plain }))
+        return false;
+    QFile decoded(plain);
+    if (!decoded.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray records = decoded.readAll().left(4 * count);
+    // Each file by its id alone: no separate name or title.
+    for (int i = 3 * count; i < records.size(); ++i)
+        records[i] = char(records[i] & 0x3f);
+    for (const QByteArray &name : names)
+        records += name + '\0';
+    if (!writeFile(plain, records) || !runTool(QStringLiteral("bzz"), { QStringLiteral("-e"), plain, packed }))
+        return false;
+    QFile encoded(packed);
+    if (!encoded.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray newDirectory = directory.left(3) + encoded.readAll();
+    QByteArray body = "DJVMDIRM";
+    body += QByteArray(4, '\0');
+    qToBigEndian<quint32>(quint32(newDirectory.size()), body.data() + 8);
+    body += newDirectory;
+    if (newDirectory.size() & 1)
+        body += '\0';
+    body += rest;
+    QByteArray file = "AT&TFORM" + QByteArray(4, '\0');
+    qToBigEndian<quint32>(quint32(body.size()), file.data() + 8);
+    return writeFile(indexPath, file + body);
+}
+
+QString makeSharedDictionaryDjVu(const QString &dir, int pages, int pagesPerDictionary, Bundling bundling,
+    const QString &name, int width, int height)
 {
     QTemporaryDir work(dir + QStringLiteral("/pages-XXXXXX"));
     if (!work.isValid() || pages < 1)
@@ -266,7 +316,8 @@ bool describeDjVu(const QString &djvuPath, const QString &outline, const QList<Q
         script += "create-shared-ant\nset-meta " + QFile::encodeName(file) + '\n';
     }
     for (auto title = pageTitles.cbegin(); title != pageTitles.cend(); ++title)
-        script += "select " + QByteArray::number(title.key()) + "\nset-page-title " + quoted(title.value()).toUtf8() + '\n';
+        script += "select " + QByteArray::number(title.key()) + "\nset-page-title " + quoted(title.value()).toUtf8()
+            + '\n';
     const QString scriptFile = work.path() + QStringLiteral("/script.dsed");
     return writeFile(scriptFile, script)
         && runTool(QStringLiteral("djvused"), { QStringLiteral("-s"), QStringLiteral("-f"), scriptFile, djvuPath });

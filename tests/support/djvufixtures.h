@@ -45,6 +45,13 @@ enum class Bundling { Bundled, Indirect };
 // the index's path, or an empty string.
 QString makeIndirectDjVu(const QString &dir, int pages, const QString &name = "indirect");
 
+// Gives the component files of an indirect document's index the names given,
+// in the index's order, as its own bytes whatever they hold (a folder part,
+// a line break): the directory is decompressed and compressed again with
+// DjVuLibre's bzz. Only the index changes; the files beside it keep their
+// names. False when bzz fails or the index is not an indirect one.
+bool renameIndirectFiles(const QString &indexPath, const QList<QByteArray> &names);
+
 // A bitonal document encoded by minidjvu, whose pages share shape
 // dictionaries (pagesPerDictionary pages each), as scanned books often are.
 // Bundled: <dir>/<name>.djvu; indirect: <dir>/<name>/index.djvu with its

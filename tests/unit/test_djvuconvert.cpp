@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -13,8 +14,8 @@
 #include <QThread>
 
 #include <memory>
-#include <vector>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace DjVuFixtures;
 
@@ -63,7 +64,8 @@ struct Run {
 Run runConvert(const QString &program, const QString &source, const QString &target, const QStringList &options = {})
 {
     QProcess process;
-    process.start(program, QStringList { source, QStringLiteral("/silent"), QStringLiteral("/convert=") + target } + options);
+    process.start(
+        program, QStringList { source, QStringLiteral("/silent"), QStringLiteral("/convert=") + target } + options);
     process.waitForFinished(120000);
     const bool exited = process.exitStatus() == QProcess::NormalExit;
     return { exited ? process.exitCode() : -1, process.readAllStandardError(), process.readAllStandardOutput() };
@@ -196,6 +198,12 @@ private Q_SLOTS:
     void blankPagesAreWhitePaper();
     void unreadablePagesBecomePlaceholders_data();
     void unreadablePagesBecomePlaceholders();
+    void craftedPageFileNamesAreNotFollowed_data();
+    void craftedPageFileNamesAreNotFollowed();
+    void pageFilesThatAreNotRegularFilesAreNotOpened_data();
+    void pageFilesThatAreNotRegularFilesAreNotOpened();
+    void decoderWordsOnlyWhenAskedFor_data();
+    void decoderWordsOnlyWhenAskedFor();
     void failsWithoutLeavingTiff_data();
     void failsWithoutLeavingTiff();
     void failsWithoutItsPlugin();
@@ -395,8 +403,8 @@ void TestDjVuConvert::writesTheBookInfo_data()
         << QString() << Metadata { { "TITLE", "Moby Dick" }, { "Author", "Herman Melville" } } << PageTitles {}
         << QStringLiteral("title\tMoby Dick\nauthor\tHerman Melville\nlanguage\tund\n");
     QTest::newRow("metadata and outline")
-        << QStringLiteral("(bookmarks (\"前言\" \"#1\"))") << Metadata { { "author", "A\tB" } }
-        << PageTitles {} << QStringLiteral("author\tA B\nlanguage\tund\nentry\t1\t1\t前言\n");
+        << QStringLiteral("(bookmarks (\"前言\" \"#1\"))") << Metadata { { "author", "A\tB" } } << PageTitles {}
+        << QStringLiteral("author\tA B\nlanguage\tund\nentry\t1\t1\t前言\n");
     QTest::newRow("language named in the metadata")
         << QString() << Metadata { { "language", "Russian" } } << PageTitles {} << QStringLiteral("language\tru\n");
     QTest::newRow("neither outline nor metadata")
@@ -544,7 +552,7 @@ void TestDjVuConvert::unreadablePagesBecomePlaceholders()
             QVERIFY(chunk > 0);
             data.truncate(chunk + 20);
             QVERIFY(writeAll(pageFile, data));
-            reasons << file + QStringLiteral(" is damaged from byte %1").arg(data.size());
+            reasons << file + QStringLiteral(" is cut short after %1 bytes").arg(QLocale::c().toString(data.size()));
         }
     } else {
         djvu = makeBitonalDjVu(dir.path(), pageCount, QStringLiteral("book"));
@@ -556,7 +564,8 @@ void TestDjVuConvert::unreadablePagesBecomePlaceholders()
             reasons << QStringLiteral("page %1 is damaged from byte %2").arg(how[1]).arg(chunk);
         } else {
             data.truncate(chunk + 20);
-            const QString cut = QStringLiteral("the file is damaged from byte %1").arg(data.size());
+            const QString cut
+                = QStringLiteral("the file is cut short after %1 bytes").arg(QLocale::c().toString(data.size()));
             reasons << cut << cut;
         }
         QVERIFY(writeAll(djvu, data));
@@ -589,6 +598,177 @@ void TestDjVuConvert::unreadablePagesBecomePlaceholders()
     }
 }
 
+namespace {
+
+// The lines DjVuConvert writes for a document of pageCount pages whose pages
+// damaged (from 1) are placeholders, each for its reason.
+QByteArray expectedLines(int pageCount, const QMap<int, QString> &damaged)
+{
+    QByteArray lines;
+    for (int page = 1; page <= pageCount; ++page) {
+        if (damaged.contains(page))
+            lines += QStringLiteral("damaged page %1: %2\n").arg(page).arg(damaged.value(page)).toUtf8();
+        lines += QStringLiteral("page %1 of %2\n").arg(page).arg(pageCount).toUtf8();
+    }
+    return lines;
+}
+
+} // namespace
+
+void TestDjVuConvert::craftedPageFileNamesAreNotFollowed_data()
+{
+    QTest::addColumn<QByteArray>("name"); // page 2's file in the index
+    QTest::addColumn<QString>("reason");
+
+    const auto leaves = [](const QString &shown) {
+        return QStringLiteral("the page file name %1 leaves the document's folder").arg(shown);
+    };
+    // DjVuLibre's path cleaning loops for ever on this one.
+    QTest::newRow("far above the folder")
+        << QByteArray("../../../../../../../etc/passwd") << leaves("../../../../../../../etc/passwd");
+    QTest::newRow("one folder up") << QByteArray("../page0002.djvu") << leaves("../page0002.djvu");
+    QTest::newRow("into a folder below") << QByteArray("sub/page0002.djvu") << leaves("sub/page0002.djvu");
+    QTest::newRow("backslash") << QByteArray("..\\page0002.djvu") << leaves("..\\page0002.djvu");
+    QTest::newRow("absolute") << QByteArray("/etc/passwd") << leaves("/etc/passwd");
+    QTest::newRow("the parent folder") << QByteArray("..") << leaves("..");
+    QTest::newRow("drive or protocol") << QByteArray("file:page0002.djvu") << leaves("file:page0002.djvu");
+    QTest::newRow("line break and escape in a climbing name")
+        << QByteArray("../\n\x1b[2J../x") << leaves("'../\\n\\x1b[2J../x'");
+    QTest::newRow("line break in a plain name")
+        << QByteArray("page\n0002.djvu") << "the file 'page\\n0002.djvu' of page 2 is missing";
+    QTest::newRow("bytes that are no UTF-8")
+        << QByteArray("page\xff.djvu") << "the file 'page\\xff.djvu' of page 2 is missing";
+}
+
+// A crafted index must not lead the decoder out of the document's folder,
+// nor into an endless loop: such a page is a placeholder with its reason on
+// one line, even where a page file waits at the place the name leads to,
+// and the book is made.
+void TestDjVuConvert::craftedPageFileNamesAreNotFollowed()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString index = makeIndirectDjVu(dir.path(), 3, QStringLiteral("book"));
+    QVERIFY(!index.isEmpty());
+    const QString folder = QFileInfo(index).path();
+    QVERIFY(renameIndirectFiles(index, { "page0001.djvu", name, "page0003.djvu" }));
+    // A readable page where a name with a folder part leads, inside the
+    // test's folder.
+    const QString ledTo = QDir::cleanPath(folder + u'/' + QString::fromUtf8(name));
+    const bool folderPart = name.contains('/') || name.contains('\\') || name.contains(':');
+    if (folderPart && ledTo.startsWith(dir.path() + u'/') && !QFileInfo::exists(ledTo)) {
+        QVERIFY(QDir().mkpath(QFileInfo(ledTo).path()));
+        QVERIFY(QFile::copy(folder + QStringLiteral("/page0002.djvu"), ledTo));
+    }
+    const QString tiff = dir.path() + QStringLiteral("/book.tif");
+
+    const Run run = runConvert(m_program, index, tiff);
+
+    QVERIFY2(run.exitCode == 3, run.errors.constData());
+    QCOMPARE(run.output, expectedLines(3, { { 2, reason } }));
+    const QList<TiffPage> written = readTiffPages(tiff);
+    QCOMPARE(written.size(), 3);
+    QVERIFY(looksLikePlaceholder(written[1]));
+    QVERIFY(!looksLikePlaceholder(written[0]) && !looksLikePlaceholder(written[2]));
+}
+
+void TestDjVuConvert::pageFilesThatAreNotRegularFilesAreNotOpened_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("file"); // replaced beside the index
+    QTest::addColumn<QList<int>>("damaged");
+
+    QTest::newRow("a folder") << "folder"
+                              << "page0002.djvu" << QList<int> { 2 };
+    QTest::newRow("a FIFO") << "fifo"
+                            << "page0002.djvu" << QList<int> { 2 };
+    QTest::newRow("a device") << "device"
+                              << "page0002.djvu" << QList<int> { 2 };
+    // minidjvu's pages 1 and 2 include the shape dictionary p0001.iff.
+    QTest::newRow("a shared dictionary that is a FIFO") << "fifo"
+                                                        << "p0001.iff" << QList<int> { 1, 2 };
+}
+
+// DjVuLibre opens the page files of an indirect document itself and would
+// wait for ever on a FIFO (or read a device without end): such a file is
+// never opened, each page that needs it is a placeholder, the book is made.
+void TestDjVuConvert::pageFilesThatAreNotRegularFilesAreNotOpened()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, file);
+    QFETCH(QList<int>, damaged);
+    QTemporaryDir dir;
+    const bool dictionary = file.endsWith(QLatin1String(".iff"));
+    if (dictionary)
+        QUARVEL_SKIP_WITHOUT_TOOL(minidjvuAvailable(), "minidjvu is not installed");
+    const int pageCount = dictionary ? 4 : 3;
+    const QString index = dictionary
+        ? makeSharedDictionaryDjVu(dir.path(), pageCount, 2, Bundling::Indirect, QStringLiteral("book"))
+        : makeIndirectDjVu(dir.path(), pageCount, QStringLiteral("book"));
+    QVERIFY(!index.isEmpty());
+    const QString path = QFileInfo(index).path() + u'/' + file;
+    QVERIFY2(QFile::remove(path), qPrintable(path));
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == QLatin1String("fifo"))
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    const QString tiff = dir.path() + QStringLiteral("/book.tif");
+
+    const Run run = runConvert(m_program, index, tiff);
+
+    QVERIFY2(run.exitCode == 3, run.errors.constData());
+    QMap<int, QString> reasons;
+    for (const int page : damaged)
+        reasons.insert(page, QStringLiteral("the file %1 of page %2 is not a regular file").arg(file).arg(page));
+    QCOMPARE(run.output, expectedLines(pageCount, reasons));
+    const QList<TiffPage> written = readTiffPages(tiff);
+    QCOMPARE(written.size(), pageCount);
+    for (int page = 1; page <= pageCount; ++page)
+        QCOMPARE(looksLikePlaceholder(written[page - 1]), damaged.contains(page));
+}
+
+void TestDjVuConvert::decoderWordsOnlyWhenAskedFor_data()
+{
+    QTest::addColumn<QString>("broken");
+    QTest::addColumn<QString>("plain"); // the reason's line without the decoder's words
+    QTest::newRow("no DjVu document") << "document"
+                                      << "not a readable DjVu document: the file is damaged from byte 12";
+    QTest::newRow("a page that cannot be decoded") << "page"
+                                                   << "damaged page 2: page 2 is damaged";
+}
+
+// A reason is plain words; what the decoder said (its function names and
+// messages) follows in parentheses only with /verbose.
+void TestDjVuConvert::decoderWordsOnlyWhenAskedFor()
+{
+    QFETCH(QString, broken);
+    QFETCH(QString, plain);
+    QTemporaryDir dir;
+    QString source = dir.path() + QStringLiteral("/source.djvu");
+    if (broken == QLatin1String("document"))
+        QVERIFY(writeAll(source, "AT&TFORM this is no document"));
+    else
+        source = makeDjVuWithBrokenPages(dir.path(), 3, { 2 }, QStringLiteral("source"));
+    QVERIFY(!source.isEmpty());
+    const QString tiff = dir.path() + QStringLiteral("/out.tif");
+
+    for (const bool verbose : { false, true }) {
+        QFile::remove(tiff);
+        const Run run = runConvert(m_program, source, tiff, verbose ? QStringList { "/verbose" } : QStringList {});
+        const QByteArray said = broken == QLatin1String("document") ? run.errors : run.output;
+        const qsizetype at = said.indexOf(plain.toUtf8());
+        QVERIFY2(at >= 0, said.constData());
+        const QByteArray after = said.mid(at + plain.size(), said.indexOf('\n', at) - at - plain.size());
+        if (verbose)
+            QVERIFY2(after.startsWith(" (") && after.endsWith(")") && after.size() > 4, after.constData());
+        else
+            QCOMPARE(after, QByteArray());
+    }
+}
+
 void TestDjVuConvert::failsWithoutLeavingTiff_data()
 {
     QTest::addColumn<QString>("broken");
@@ -600,7 +780,6 @@ void TestDjVuConvert::failsWithoutLeavingTiff_data()
     QTest::newRow("no page decodes") << "brokenpages";
     QTest::newRow("missing target folder") << "notargetfolder";
     QTest::newRow("missing info folder") << "noinfofolder";
-    QTest::newRow("page file is a FIFO") << "fifopage";
 }
 
 // A failed conversion must not leave a TIFF (or a part of one) that the next
@@ -634,14 +813,6 @@ void TestDjVuConvert::failsWithoutLeavingTiff()
     } else if (broken == QLatin1String("noinfofolder")) {
         source = makeBitonalDjVu(dir.path(), 2, QStringLiteral("source"));
         info = dir.path() + QStringLiteral("/no such folder/info.txt");
-    } else if (broken == QLatin1String("fifopage")) {
-        // DjVuLibre would wait on it for ever; it is refused before.
-        QUARVEL_SKIP_WITHOUT_TOOL(minidjvuAvailable(), "minidjvu is not installed");
-        source = makeSharedDictionaryDjVu(dir.path(), 4, 2, Bundling::Indirect, QStringLiteral("source"));
-        QVERIFY(!source.isEmpty());
-        const QString page = QFileInfo(source).path() + QStringLiteral("/p0003.djvu");
-        QVERIFY2(QFile::remove(page), qPrintable(page));
-        QCOMPARE(mkfifo(QFile::encodeName(page).constData(), 0600), 0);
     } else if (broken == QLatin1String("notargetfolder")) {
         source = makeBitonalDjVu(dir.path(), 2, QStringLiteral("source"));
         target = dir.path() + QStringLiteral("/no such folder/out.tif");
@@ -652,8 +823,6 @@ void TestDjVuConvert::failsWithoutLeavingTiff()
 
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(!run.errors.trimmed().isEmpty(), "no reason given");
-    if (broken == QLatin1String("fifopage"))
-        QVERIFY2(run.errors.contains("the page file p0003.djvu is not a regular file"), run.errors.constData());
     QCOMPARE(run.errors.trimmed().count('\n'), 0);
     QVERIFY(!QFile::exists(target));
     QVERIFY(!QFile::exists(info));

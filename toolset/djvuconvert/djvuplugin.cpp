@@ -2,6 +2,7 @@
 
 #include "djvuplugin.h"
 
+#include "indirectfiles.h"
 #include "pagerender.h"
 #include "textlayer.h"
 
@@ -35,6 +36,9 @@ struct DjvuPluginDocument {
     std::mutex lock;
     std::string documentError;
     std::map<const ddjvu_page_t *, std::string> pageErrors;
+    // An indirect document's component files, checked before DjVuLibre
+    // opens any of them; null for a document in one file.
+    std::unique_ptr<IndirectFiles> indirectFiles;
     // How many messages DjVuLibre has posted: a thread waiting for its job
     // sleeps until this moves.
     std::mutex postedLock;
@@ -272,6 +276,12 @@ void readOutline(DjvuPluginDocument *document, DjvuBookInfo *info)
 // annotations that djvused's set-meta writes.
 void readMetadata(DjvuPluginDocument *document, DjvuBookInfo *info)
 {
+    {
+        std::lock_guard guard(document->lock);
+        if (document->indirectFiles
+            && document->indirectFiles->forSharedAnnotations().problem != IndirectFiles::Problem::None)
+            return;
+    }
     const miniexp_t annotations
         = fetchExpression(document, [&] { return ddjvu_document_get_anno(document->document, 1); });
     if (miniexp_t *keys = ddjvu_anno_get_metadata_keys(annotations)) {
@@ -298,27 +308,28 @@ bool isBlankPage(DjvuPluginPage *page)
     return found == page->owner->pageErrors.end() || found->second.empty();
 }
 
-// The page files an indirect document names are opened by DjVuLibre
-// itself, which would wait for ever on a FIFO or a device: such a file is
-// refused before any page is read. The first one found, or empty.
-std::string irregularPageFile(DjvuPluginDocument *document, const char *utf8Path)
+// The component files an indirect document's index names, before
+// DjVuLibre has opened any of them; null for a document in one file.
+std::unique_ptr<IndirectFiles> indirectFiles(DjvuPluginDocument *document, const char *utf8Path)
 {
     if (ddjvu_document_get_type(document->document) != DDJVU_DOCTYPE_INDIRECT)
-        return {};
-    const std::filesystem::path folder = std::filesystem::u8path(utf8Path).parent_path();
+        return nullptr;
+    std::vector<IndirectFiles::Component> components;
     const int count = ddjvu_document_get_filenum(document->document);
     for (int i = 0; i < count; ++i) {
         ddjvu_fileinfo_t info {};
         if (ddjvu_document_get_fileinfo(document->document, i, &info) != DDJVU_JOB_OK || !info.id)
             continue;
-        std::error_code error;
-        const std::filesystem::file_status status
-            = std::filesystem::status(folder / std::filesystem::u8path(info.id), error);
-        // A missing file is DjVuLibre's to report, with its own words.
-        if (!error && status.type() != std::filesystem::file_type::regular)
-            return info.id;
+        components.push_back({ info.id, info.name ? info.name : "", info.title ? info.title : "",
+            info.type == 'P' ? info.pageno : -1, info.type == 'S' });
     }
-    return {};
+    return std::make_unique<IndirectFiles>(std::filesystem::u8path(utf8Path).parent_path(), std::move(components));
+}
+
+// What keeps a page from the decoder; the caller holds document->lock.
+IndirectFiles::Refusal pageRefusal(DjvuPluginDocument *document, int pageIndex)
+{
+    return document->indirectFiles ? document->indirectFiles->forPage(pageIndex) : IndirectFiles::Refusal {};
 }
 
 } // namespace
@@ -349,11 +360,7 @@ DjvuPluginDocument *djvuOpenDocument(const char *utf8Path, char *error, size_t e
         djvuCloseDocument(document);
         return nullptr;
     }
-    if (const std::string file = irregularPageFile(document, utf8Path); !file.empty()) {
-        setError(error, errorSize, "the page file " + file + " is not a regular file");
-        djvuCloseDocument(document);
-        return nullptr;
-    }
+    document->indirectFiles = indirectFiles(document, utf8Path);
     return document;
 }
 
@@ -378,6 +385,23 @@ int djvuPageFile(DjvuPluginDocument *document, int pageIndex, char *utf8Name, si
     return 0;
 }
 
+int djvuPageRefusal(DjvuPluginDocument *document, int pageIndex, char *utf8Name, size_t nameSize)
+{
+    std::lock_guard guard(document->lock);
+    const IndirectFiles::Refusal refusal = pageRefusal(document, pageIndex);
+    if (nameSize > 0)
+        std::snprintf(utf8Name, nameSize, "%s", refusal.name.c_str());
+    switch (refusal.problem) {
+    case IndirectFiles::Problem::None:
+        break;
+    case IndirectFiles::Problem::OutsideFolder:
+        return DJVU_REFUSED_OUTSIDE_FOLDER;
+    case IndirectFiles::Problem::NotRegular:
+        return DJVU_REFUSED_NOT_REGULAR;
+    }
+    return DJVU_REFUSED_NONE;
+}
+
 void djvuCloseDocument(DjvuPluginDocument *document)
 {
     if (!document)
@@ -400,6 +424,10 @@ DjvuPluginPage *djvuOpenPage(
     ddjvu_page_t *page = nullptr;
     {
         std::lock_guard guard(document->lock);
+        if (pageRefusal(document, pageIndex).problem != IndirectFiles::Problem::None) {
+            setError(error, errorSize, which + " was not given to the decoder");
+            return nullptr;
+        }
         page = ddjvu_page_create_by_pageno(document->document, pageIndex);
     }
     if (!page) {

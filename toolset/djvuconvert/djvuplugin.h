@@ -21,7 +21,7 @@
 extern "C" {
 #endif
 
-#define DJVU_PLUGIN_VERSION 5
+#define DJVU_PLUGIN_VERSION 6
 
 typedef struct DjvuPluginDocument DjvuPluginDocument;
 typedef struct DjvuPluginPage DjvuPluginPage;
@@ -58,6 +58,20 @@ DJVU_PLUGIN_EXPORT void djvuCloseDocument(DjvuPluginDocument *document);
    of the page's own file, beside the document's index, and returns 1. A
    bundled or single-page document keeps its pages inside itself: 0. */
 DJVU_PLUGIN_EXPORT int djvuPageFile(DjvuPluginDocument *document, int pageIndex, char *utf8Name, size_t nameSize);
+
+/* Why a page of an indirect document is kept from the decoder, which would
+   follow a file name out of the document's folder (or loop for ever on
+   one) and wait for ever on a FIFO or a device. */
+enum DjvuRefusal {
+    DJVU_REFUSED_NONE = 0,
+    DJVU_REFUSED_OUTSIDE_FOLDER = 1, /* a file the page needs is named with a folder part */
+    DJVU_REFUSED_NOT_REGULAR = 2 /* a file the page needs is a folder, a FIFO or a device */
+};
+/* Whether page pageIndex (0-based) is kept from the decoder (djvuOpenPage
+   then fails for it without opening anything): writes the name of the file
+   at fault, as the index has it (empty for DJVU_REFUSED_NONE), and returns
+   its enum DjvuRefusal. A document in one file refuses no page. */
+DJVU_PLUGIN_EXPORT int djvuPageRefusal(DjvuPluginDocument *document, int pageIndex, char *utf8Name, size_t nameSize);
 
 /* Decodes page pageIndex (0-based) whole; NULL when its data is missing or
    broken. */

@@ -13,6 +13,7 @@
 //   there, one TAB-separated record a line; the format is in infofile.h)
 //   [/cover=COVER.jpg] (also write the first page as a picture of its own)
 //   [/title=TITLE] (the EPUB's title when the document gives none)
+//   [/verbose] (reasons also quote the decoder's own words in parentheses)
 // The EPUB carries the document's title (else /title=, else the source's
 // file name), author, language, outline and text layer itself.
 // Options come after the source, in any order; /silent is accepted and
@@ -25,8 +26,10 @@
 // no page can be read fails (1). Standard output carries one line for each
 // page written, "page N of M", and, just before that line for a page that
 // could not be read, one line "damaged page N: REASON" with the reason in
-// plain words ("the file is damaged from byte 81920", "page 3 is damaged",
-// "the file p0003.djvu of page 3 is missing"); nothing else.
+// plain words ("the file is cut short after 81,920 bytes", "page 3 is
+// damaged", "the file p0003.djvu of page 3 is missing", "the page file name
+// ../x leaves the document's folder"; file names quoted and escaped where
+// they hold control characters); nothing else.
 
 #include "bookoutline.h"
 #include "converterror.h"
@@ -60,6 +63,7 @@ struct CommandLine {
     std::string title; // empty: the source's file name when the document has no title
     std::string pictures; // empty: no picture folder
     bool gif = false; // grey pictures as GIF rather than PNG
+    bool verbose = false; // reasons quote the decoder's words too
     PageFit fit;
 };
 
@@ -99,9 +103,11 @@ bool parseCommandLine(int argc, char **argv, CommandLine *commandLine)
                 return false;
         } else if (argument == "/gif") {
             commandLine->gif = true;
+        } else if (argument == "/verbose") {
+            commandLine->verbose = true;
         } else if (argument.starts_with(fit)) {
-            if (!parseScreenSize(argument.substr(fit.size()), &commandLine->fit.screenWidth,
-                    &commandLine->fit.screenHeight))
+            if (!parseScreenSize(
+                    argument.substr(fit.size()), &commandLine->fit.screenWidth, &commandLine->fit.screenHeight))
                 return false;
         } else if (argument == "/trim")
             commandLine->fit.trim = true;
@@ -146,7 +152,7 @@ bool convert(const CommandLine &commandLine)
     const PluginLibrary plugin(PluginLibrary::besideExecutable());
     // Opened before anything is written, so a source that is no DjVu at all
     // leaves nothing behind; all decoding threads share it.
-    PageDecoder decoder(plugin, commandLine.source, commandLine.fit);
+    PageDecoder decoder(plugin, commandLine.source, commandLine.fit, commandLine.verbose);
     const int pageCount = decoder.pageCount();
     const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, pageCount);
     // Read before the pages, so that a failure costs no conversion.
@@ -174,6 +180,7 @@ bool convert(const CommandLine &commandLine)
     }
     LanguageGuess language;
     ParallelPages pages(decoder, pageCount, threads, commandLine.source, formats);
+    pages.setDecoderWords(commandLine.verbose);
     pages.setDamageListener([](int pageIndex, const std::string &reason) {
         std::printf("damaged page %d: %s\n", pageIndex + 1, reason.c_str());
     });
@@ -223,7 +230,8 @@ int main(int argc, char **argv)
     if (!parseCommandLine(argc, argv, &commandLine)) {
         std::fprintf(stderr,
             "usage: DjVuConvert.exe SOURCE /silent (/convert=TARGET.tif [/pictures=FOLDER [/gif]] | "
-            "/epub=BOOK.epub) [/info=INFO.txt] [/cover=COVER.jpg] [/title=TITLE] [/fit=WIDTHxHEIGHT] [/trim]\n");
+            "/epub=BOOK.epub) [/info=INFO.txt] [/cover=COVER.jpg] [/title=TITLE] [/fit=WIDTHxHEIGHT] [/trim] "
+            "[/verbose]\n");
         return 2;
     }
 #ifndef _WIN32

@@ -17,26 +17,33 @@ int pluginPixels(RenderedPage::Pixels pixels)
 }
 
 // "not a readable DjVu document: Corrupted IFF file" becomes "not a
-// readable DjVu document: the file is damaged from byte 12 (Corrupted IFF
-// file)": the decoder's words alone tell a reader nothing.
-std::string withPlainReason(const std::string &error, const std::string &plain)
+// readable DjVu document: the file is damaged from byte 12": the decoder's
+// words tell a reader nothing, and come after it in parentheses only when
+// asked for ("... byte 12 (Corrupted IFF file)").
+std::string withPlainReason(const std::string &error, const std::string &plain, bool decoderWords)
 {
     const size_t colon = error.find(": ");
-    if (plain.empty() || colon == std::string::npos)
+    if (colon == std::string::npos)
         return error;
-    return error.substr(0, colon) + ": " + plain + " (" + error.substr(colon + 2) + ")";
+    const std::string said = error.substr(colon + 2);
+    const std::string reason = plain.empty() ? error.substr(0, colon) : error.substr(0, colon) + ": " + plain;
+    if (!decoderWords)
+        return reason;
+    return plain.empty() ? error : reason + " (" + said + ")";
 }
 
 } // namespace
 
-PageDecoder::PageDecoder(const PluginLibrary &plugin, const std::string &sourcePath, const PageFit &fit)
+PageDecoder::PageDecoder(
+    const PluginLibrary &plugin, const std::string &sourcePath, const PageFit &fit, bool decoderWords)
     : m_plugin(plugin)
     , m_fit(fit)
 {
     char error[512] = {};
     m_document = m_plugin.openDocument(sourcePath.c_str(), error, sizeof error);
     if (!m_document)
-        throw ConvertError(sourcePath + ": " + withPlainReason(error, FileDamage(sourcePath).describeDocument()));
+        throw ConvertError(
+            sourcePath + ": " + withPlainReason(error, FileDamage(sourcePath).describeDocument(), decoderWords));
 }
 
 PageDecoder::~PageDecoder()
@@ -53,6 +60,13 @@ std::string PageDecoder::pageFile(int pageIndex) const
 {
     char name[1024] = {};
     return m_plugin.pageFile(m_document, pageIndex, name, sizeof name) ? std::string(name) : std::string();
+}
+
+PageDecoder::Refusal PageDecoder::refusal(int pageIndex) const
+{
+    char name[1024] = {};
+    const int kind = m_plugin.pageRefusal(m_document, pageIndex, name, sizeof name);
+    return { kind, name };
 }
 
 RenderedPage PageDecoder::render(int pageIndex)

@@ -12,9 +12,12 @@
 // its own between calls.
 class PageDecoder {
 public:
-    // Throws ConvertError when the source cannot be opened as DjVu. fit says
-    // how pages are sized and whether they are trimmed to their content.
-    PageDecoder(const PluginLibrary &plugin, const std::string &sourcePath, const PageFit &fit = {});
+    // Throws ConvertError when the source cannot be opened as DjVu, with
+    // the decoder's own words after the plain reason when decoderWords.
+    // fit says how pages are sized and whether they are trimmed to their
+    // content.
+    PageDecoder(
+        const PluginLibrary &plugin, const std::string &sourcePath, const PageFit &fit = {}, bool decoderWords = false);
     ~PageDecoder();
     PageDecoder(const PageDecoder &) = delete;
     PageDecoder &operator=(const PageDecoder &) = delete;
@@ -23,6 +26,13 @@ public:
     // The name of the file that holds the page beside an indirect document's
     // index; empty when the page is inside the document's own file.
     std::string pageFile(int pageIndex) const;
+    // Why the page was kept from the decoder (enum DjvuRefusal) and the
+    // name of the file at fault; DJVU_REFUSED_NONE when it was not.
+    struct Refusal {
+        int kind = DJVU_REFUSED_NONE;
+        std::string fileName;
+    };
+    Refusal refusal(int pageIndex) const;
     // The open document, for reading its outline and metadata.
     DjvuPluginDocument *document() const { return m_document; }
     const PageFit &fit() const { return m_fit; }

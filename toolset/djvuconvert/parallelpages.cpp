@@ -123,12 +123,21 @@ void ParallelPages::run(const Consumer &consume)
 // all of them are done, so the size does not depend on the threads' pace.
 EncodedPage ParallelPages::placeholderFor(int pageIndex, const std::string &decoderReason)
 {
-    // Read only when a page fails: a sound book never opens the file twice.
-    if (!m_fileDamage)
-        m_fileDamage = std::make_unique<FileDamage>(m_sourcePath);
-    const std::string reason = m_fileDamage->describe(pageIndex, m_decoder.pageFile(pageIndex));
+    // A page kept from the decoder has its reason already; the file of any
+    // other is read only when a page fails: a sound book never opens it twice.
+    const PageDecoder::Refusal refusal = m_decoder.refusal(pageIndex);
+    std::string reason;
+    if (refusal.kind != DJVU_REFUSED_NONE) {
+        reason = describeRefusedPage(pageIndex, refusal.kind, refusal.fileName);
+    } else {
+        if (!m_fileDamage)
+            m_fileDamage = std::make_unique<FileDamage>(m_sourcePath);
+        reason = m_fileDamage->describe(pageIndex, m_decoder.pageFile(pageIndex));
+    }
+    if (m_decoderWords)
+        reason += " (" + decoderReason + ")";
     if (m_firstReason.empty())
-        m_firstReason = reason + " (" + decoderReason + ")";
+        m_firstReason = reason;
     ++m_unreadableCount;
     if (m_damageListener)
         m_damageListener(pageIndex, reason);

@@ -32,6 +32,9 @@ public:
     ~ParallelPages();
 
     void setDamageListener(DamageListener listener) { m_damageListener = std::move(listener); }
+    // Reasons also quote what the decoder said, in parentheses after the
+    // plain words; without it they are the plain words alone.
+    void setDecoderWords(bool decoderWords) { m_decoderWords = decoderWords; }
 
     // Calls consume for page 0, 1, ... on this thread. Throws ConvertError
     // for the first page that fails for another reason than its data, and
@@ -57,6 +60,7 @@ private:
     const std::string m_sourcePath;
     std::unique_ptr<FileDamage> m_fileDamage; // made when a page first fails
     DamageListener m_damageListener;
+    bool m_decoderWords = false;
     std::map<int, EncodedPage> m_done;
     std::map<int, std::string> m_unreadable; // by page, what the decoder said
     struct PageSize {

@@ -44,6 +44,7 @@ PluginLibrary::PluginLibrary(const std::filesystem::path &libraryPath)
     pageCount = reinterpret_cast<decltype(pageCount)>(symbol("djvuPageCount"));
     closeDocument = reinterpret_cast<decltype(closeDocument)>(symbol("djvuCloseDocument"));
     pageFile = reinterpret_cast<decltype(pageFile)>(symbol("djvuPageFile"));
+    pageRefusal = reinterpret_cast<decltype(pageRefusal)>(symbol("djvuPageRefusal"));
     openPage = reinterpret_cast<decltype(openPage)>(symbol("djvuOpenPage"));
     renderPage = reinterpret_cast<decltype(renderPage)>(symbol("djvuRenderPage"));
     closePage = reinterpret_cast<decltype(closePage)>(symbol("djvuClosePage"));

@@ -21,6 +21,7 @@ public:
     decltype(&djvuPageCount) pageCount = nullptr;
     decltype(&djvuCloseDocument) closeDocument = nullptr;
     decltype(&djvuPageFile) pageFile = nullptr;
+    decltype(&djvuPageRefusal) pageRefusal = nullptr;
     decltype(&djvuOpenPage) openPage = nullptr;
     decltype(&djvuRenderPage) renderPage = nullptr;
     decltype(&djvuClosePage) closePage = nullptr;
