@@ -44,5 +44,12 @@ inline const Setting<bool> TrimMargins { QStringLiteral("TrimMargins"), false };
 // script on a slow network share sets its own.
 inline const Setting<int> StallSeconds { QStringLiteral("StallSeconds"), 120 };
 inline const char StallSecondsVariable[] = "QUARVEL_STALL_SECONDS";
+// A tool that goes this many seconds without a line of progress is ended,
+// however busy it keeps the processor (a crafted document can send the
+// decoder into an endless loop). Generous: a page takes seconds, calibre's
+// steps minutes on the largest books. QUARVEL_PROGRESS_LIMIT_SECONDS, when
+// set, wins as QUARVEL_STALL_SECONDS does.
+inline const Setting<int> ProgressLimitSeconds { QStringLiteral("ProgressLimitSeconds"), 600 };
+inline const char ProgressLimitSecondsVariable[] = "QUARVEL_PROGRESS_LIMIT_SECONDS";
 
 } // namespace Settings

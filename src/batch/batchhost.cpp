@@ -4,11 +4,14 @@
 #include "batch/runobserver.h"
 #include "platform/runtimeerror.h"
 
-BatchHost::BatchHost(QStringList documents, QString outputFolder, BookOptions options, RunObserver &observer)
+BatchHost::BatchHost(QStringList documents, QString outputFolder, BookOptions options, RunObserver &observer,
+    bool decoderWords, std::function<bool()> stopRequested)
     : m_documents(std::move(documents))
     , m_outputFolder(std::move(outputFolder))
     , m_options(options)
     , m_observer(observer)
+    , m_decoderWords(decoderWords)
+    , m_stopRequested(std::move(stopRequested))
     , m_reporter([this](const QString &text) { m_observer.errorReport(text); }, Settings::SupportAddress.defaultValue())
 {
 }

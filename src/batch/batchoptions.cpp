@@ -77,6 +77,8 @@ private:
             m_options.book.trimMargins = true;
         else if (name == QLatin1String("--skip-existing"))
             m_options.skipExisting = true;
+        else if (name == QLatin1String("--verbose"))
+            m_options.verbose = true;
         else if (name == QLatin1String("--report-protocol"))
             m_options.reportProtocol = true;
         else if (name == QLatin1String("--out") || name == QLatin1String("-o"))
@@ -183,6 +185,8 @@ QStringList childArguments(const BatchOptions &options, const QStringList &docum
         arguments << QStringLiteral("--device") << screenText(options.book.screen);
     if (options.book.trimMargins)
         arguments << QStringLiteral("--trim");
+    if (options.verbose)
+        arguments << QStringLiteral("--verbose");
     // The documents come after "--", so a name starting with "-" stays a name.
     arguments << QStringLiteral("--") << documents;
     return arguments;
@@ -219,6 +223,9 @@ QString batchUsage()
                           "  -j, --jobs N\n"
                           "           convert N documents at once, each in a process of its own,\n"
                           "           the largest first (default: 1)\n"
+                          "  --verbose\n"
+                          "           failure reasons also quote what the DjVu decoder said, after\n"
+                          "           the plain reason in parentheses\n"
                           "  -h, --help\n"
                           "           show this text\n"
                           "  --version\n"

@@ -16,6 +16,8 @@ struct BatchOptions {
     BookOptions book;
     bool skipExisting = false;
     int jobs = 1;
+    // Failure reasons also quote the DjVu decoder's own words.
+    bool verbose = false;
     // Internal: a child of --jobs, reporting on stdout in the line protocol.
     bool reportProtocol = false;
     bool help = false;

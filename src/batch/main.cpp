@@ -53,7 +53,7 @@ QList<bool> encodingOf(int argc, char *argv[])
 int runChild(const BatchOptions &options)
 {
     ProtocolWriter writer(stdout);
-    BatchHost host(options.inputs, options.outputFolder, options.book, writer);
+    BatchHost host(options.inputs, options.outputFolder, options.book, writer, options.verbose, Interrupts::noted);
     ConversionRun run(host);
     QTimer watch;
     Interrupts::watch(watch, [&run] { run.stop(); });
@@ -99,7 +99,7 @@ int convert(const BatchOptions &options)
             Interrupts::watch(watch, [&pool] { pool.stop(); });
             pool.run();
         } else {
-            BatchHost host(documents, options.outputFolder, options.book, console);
+            BatchHost host(documents, options.outputFolder, options.book, console, options.verbose, Interrupts::noted);
             ConversionRun run(host);
             Interrupts::watch(watch, [&run] { run.stop(); });
             run.run();

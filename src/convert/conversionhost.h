@@ -52,6 +52,17 @@ public:
     // How long a tool may hang before it is ended (Settings::StallSeconds);
     // read once at the start of a run.
     virtual int stallSeconds() const { return Settings::StallSeconds.defaultValue(); }
+    // How long a tool may go without a line of progress, however busy,
+    // before it is ended (Settings::ProgressLimitSeconds); read once at the
+    // start of a run.
+    virtual int progressLimitSeconds() const { return Settings::ProgressLimitSeconds.defaultValue(); }
+    // Whether failure reasons also quote the DjVu decoder's own words, for a
+    // user who asked for detail; read once at the start of a run.
+    virtual bool decoderWords() const { return false; }
+    // Whether the program was told to stop (a Ctrl-C at a terminal) before
+    // the run heard of it: the signal reaches the tools of the same process
+    // group at once, and their ends must count as the stop, not as failures.
+    virtual bool stopRequested() const { return false; }
 
     // The bar the run drives: its value, and its texts of waiting and working.
     virtual ProgressBar &progressBar() = 0;

@@ -99,11 +99,12 @@ qint64 toolSetBytes(const ToolSource &tools)
     return bytes;
 }
 
-// The host's limit, unless the environment sets one; zero or less: none.
-std::chrono::milliseconds stallLimit(int hostSeconds)
+// The host's limit, unless the environment variable sets one; zero or
+// less: none.
+std::chrono::milliseconds toolLimit(const char *variable, int hostSeconds)
 {
     bool isSet = false;
-    const int seconds = qEnvironmentVariableIntValue(Settings::StallSecondsVariable, &isSet);
+    const int seconds = qEnvironmentVariableIntValue(variable, &isSet);
     return std::chrono::seconds(qMax(0, isSet ? seconds : hostSeconds));
 }
 
@@ -136,7 +137,9 @@ void ConversionRun::run()
     m_workFolder.clear();
     m_itemSerial = 0;
     m_runStartNs = fileClockNowNs();
-    m_stallLimit = stallLimit(m_host.stallSeconds());
+    m_stallLimit = toolLimit(Settings::StallSecondsVariable, m_host.stallSeconds());
+    m_progressLimit = toolLimit(Settings::ProgressLimitSecondsVariable, m_host.progressLimitSeconds());
+    m_decoderWords = m_host.decoderWords();
     m_options = m_host.bookOptions();
     ErrorTrap trap(m_host.errorReporter(), TrapLocation::PushButton2);
 
@@ -145,7 +148,7 @@ void ConversionRun::run()
         prepareRunFolder(trap);
         int itemCount = 0;
         trap.step(156, [&] { itemCount = m_host.documentCount(); });
-        for (int position = 1; position <= itemCount && !m_cancelled; ++position)
+        for (int position = 1; position <= itemCount && !stopHeard(); ++position)
             convertItem(trap, position);
         if (m_runFolder) {
             removeToolSet(trap, m_tools, m_runFolder->path());
@@ -164,6 +167,13 @@ void ConversionRun::stop()
         return;
     m_cancelled = true;
     RunningTools::terminateAll();
+}
+
+bool ConversionRun::stopHeard()
+{
+    if (!m_cancelled && m_host.stopRequested())
+        stop();
+    return m_cancelled;
 }
 
 void ConversionRun::cancel()
@@ -329,6 +339,8 @@ QString ConversionRun::runTools(ErrorTrap &trap, Item &item)
         imageArguments << QStringLiteral("/fit=%1x%2").arg(m_options.screen.width()).arg(m_options.screen.height());
     if (m_options.trimMargins)
         imageArguments << QStringLiteral("/trim");
+    if (m_decoderWords)
+        imageArguments << QStringLiteral("/verbose");
     if (!runTool(trap, 202, tools + ImageConverterName, imageArguments, images, &reason))
         return reason;
     waitForImageConverter(trap);
@@ -457,6 +469,7 @@ bool ConversionRun::runTool(ErrorTrap &trap, int line, const QString &program, c
 {
     int exitCode = StartFailureBase;
     listener.setStallLimit(m_stallLimit);
+    listener.setProgressLimit(m_progressLimit);
     listener.setWorkFolder(m_workFolder);
     const bool ran = trap.step(line, [&] {
         if (m_cancelled)
@@ -465,7 +478,8 @@ bool ConversionRun::runTool(ErrorTrap &trap, int line, const QString &program, c
         exitCode = RunAndWait(ToolCommand { program, arguments }, WindowStyle::Hidden, &bar, bar.text(), bar.value(),
             m_host.documentCount(), &listener);
     });
-    if (m_cancelled)
+    // A tool ended by the same signal as the program is the stop, not a failure.
+    if (stopHeard())
         return false;
     if (!ran) {
         *reason = listener.failureReason(StartFailureBase);

@@ -83,6 +83,8 @@ private:
     // The result's extension with its dot: ".mobi", ".azw3", ".epub".
     QString extension() const;
     void finish(ErrorTrap &trap);
+    // Stops the run when the host was told to stop; true once it is stopping.
+    bool stopHeard();
 
     ConversionHost &m_host;
     const ToolSource &m_tools;
@@ -97,6 +99,8 @@ private:
     int m_itemSerial = 0;
     qint64 m_runStartNs = 0; // books found older than this may be replaced
     std::chrono::milliseconds m_stallLimit {};
+    std::chrono::milliseconds m_progressLimit {};
+    bool m_decoderWords = false; // failure reasons quote the decoder's words
     RunOutcome m_outcome;
     QSet<QString> m_takenOutputs; // output paths the items of this run have taken
 };

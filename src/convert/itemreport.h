@@ -29,7 +29,7 @@ struct ItemReport {
     QString reason;
     // A book that was made although some pages could not be read: those
     // pages (from 1), each a placeholder page in the book, and why in plain
-    // words ("the file is damaged from byte 81920").
+    // words ("the file is cut short after 81,920 bytes").
     QList<int> damagedPages;
     QString damage;
 

@@ -45,8 +45,7 @@ int effectiveWindowStyle(int windowStyle)
 // end comes with the process's end.
 class LineSplitter {
 public:
-    template <typename Deliver>
-    void feed(const QByteArray &bytes, Deliver deliver)
+    template <typename Deliver> void feed(const QByteArray &bytes, Deliver deliver)
     {
         m_pending += bytes;
         qsizetype end;
@@ -55,8 +54,7 @@ public:
             m_pending.remove(0, end + 1);
         }
     }
-    template <typename Deliver>
-    void flush(Deliver deliver)
+    template <typename Deliver> void flush(Deliver deliver)
     {
         if (!m_pending.isEmpty())
             deliver(lineText(m_pending));
@@ -155,18 +153,31 @@ void showPoll(ProgressBar &bar, qint64 polls, const QString &baseText, int baseV
 // refuse to run: waiting on would spin without end.
 // Tells a tool that hangs from one that works quietly: a line or processor
 // time used counts as work. The process table is read about once a second,
-// and only while no line comes.
+// and only while no line comes. Work that never yields a line of progress
+// is still ended at the progress limit.
 class StallWatch {
 public:
-    StallWatch(const QProcess &process, std::chrono::milliseconds limit)
+    StallWatch(const QProcess &process, std::chrono::milliseconds limit, std::chrono::milliseconds progressLimit)
         : m_process(process)
         , m_limit(limit)
+        , m_progressLimit(progressLimit)
     {
         m_quiet.start();
         m_sinceLook.start();
+        m_sinceProgress.start();
     }
 
     void noteLine() { m_quiet.start(); }
+    void noteProgress()
+    {
+        m_quiet.start();
+        m_sinceProgress.start();
+    }
+
+    bool isPastProgressLimit() const
+    {
+        return m_progressLimit.count() > 0 && m_sinceProgress.elapsed() >= m_progressLimit.count();
+    }
 
     bool isStalled()
     {
@@ -186,8 +197,10 @@ private:
 
     const QProcess &m_process;
     std::chrono::milliseconds m_limit;
+    std::chrono::milliseconds m_progressLimit;
     QElapsedTimer m_quiet;
     QElapsedTimer m_sinceLook;
+    QElapsedTimer m_sinceProgress;
     std::optional<qint64> m_cpu;
 };
 
@@ -219,9 +232,10 @@ int RunAndWait(const ToolCommand &command, int windowStyle, ProgressBar *bar, co
     prepare(process, effectiveWindowStyle(windowStyle), watch);
     LineSplitter output;
     LineSplitter errors;
-    StallWatch stall(process, watch ? watch->stallLimit() : std::chrono::milliseconds {});
+    StallWatch stall(process, watch ? watch->stallLimit() : std::chrono::milliseconds {},
+        watch ? watch->progressLimit() : std::chrono::milliseconds {});
     const auto toOutput = [watch, &stall](const QString &line) {
-        stall.noteLine();
+        stall.noteProgress();
         watch->outputLine(line);
     };
     const auto toErrors = [watch, &stall](const QString &line) {
@@ -245,6 +259,11 @@ int RunAndWait(const ToolCommand &command, int windowStyle, ProgressBar *bar, co
     for (;;) {
         const bool ended = process.state() == QProcess::NotRunning;
         if (!ended && !waitOnePoll(process, pollInterval)) {
+            RunningTools::terminate(process);
+            break;
+        }
+        if (!ended && process.state() != QProcess::NotRunning && stall.isPastProgressLimit()) {
+            watch->overran();
             RunningTools::terminate(process);
             break;
         }

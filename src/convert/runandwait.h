@@ -28,6 +28,13 @@ public:
     virtual std::chrono::milliseconds stallLimit() const { return {}; }
     // The tool was ended for hanging, just before its end is waited for.
     virtual void stalled() { }
+    // How long the tool may go without a line on its standard output, where
+    // the tools write their progress, before it is ended however busy it
+    // keeps the processor (a decoder in an endless loop); zero: no limit.
+    virtual std::chrono::milliseconds progressLimit() const { return {}; }
+    // The tool was ended for running past that limit, just before its end
+    // is waited for.
+    virtual void overran() { }
 };
 
 // Show states of a started process. Tools have no windows on every platform,

@@ -41,10 +41,20 @@ QString toolName(ToolListener::Tool tool)
     return {};
 }
 
+// "10 minutes", "90 seconds", "1 second".
+QString durationText(std::chrono::milliseconds duration)
+{
+    const qint64 seconds = std::chrono::duration_cast<std::chrono::seconds>(duration).count();
+    if (seconds >= 60 && seconds % 60 == 0)
+        return seconds == 60 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(seconds / 60);
+    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+}
+
 // Our tools and tiff2pdf start their lines with their own name.
 QString withoutToolName(QString line)
 {
-    static const QRegularExpression prefix(QStringLiteral("^(DjVuConvert|PdfOutline|tiff2pdf|ebook-convert\\.exe)(\\.exe)?: "));
+    static const QRegularExpression prefix(
+        QStringLiteral("^(DjVuConvert|PdfOutline|tiff2pdf|ebook-convert\\.exe)(\\.exe)?: "));
     return line.remove(prefix);
 }
 
@@ -119,6 +129,9 @@ bool ToolListener::succeeded(int exitCode) const
 
 QString ToolListener::failureReason(int exitCode) const
 {
+    if (m_overran)
+        return toolName(m_tool)
+            + QStringLiteral(" made no progress for %1 and was ended").arg(durationText(m_progressLimit));
     if (m_stalled)
         return toolName(m_tool) + QStringLiteral(" stopped making progress");
     const QString said = m_errors.join(u'\n');

@@ -22,9 +22,13 @@ public:
     void errorLine(const QString &line) override;
     std::chrono::milliseconds stallLimit() const override { return m_stallLimit; }
     void stalled() override { m_stalled = true; }
+    std::chrono::milliseconds progressLimit() const override { return m_progressLimit; }
+    void overran() override { m_overran = true; }
 
     // Zero (the default): the tool is never taken to hang.
     void setStallLimit(std::chrono::milliseconds limit) { m_stallLimit = limit; }
+    // Zero (the default): the tool may go without progress as long as it likes.
+    void setProgressLimit(std::chrono::milliseconds limit) { m_progressLimit = limit; }
     // The folder the tool writes into, named when its disk is full.
     void setWorkFolder(const QString &folder) { m_workFolder = folder; }
 
@@ -51,8 +55,10 @@ private:
     QStringList m_errors;
     int m_pageCount = 0;
     std::chrono::milliseconds m_stallLimit {};
+    std::chrono::milliseconds m_progressLimit {};
     QString m_workFolder;
     bool m_stalled = false;
+    bool m_overran = false;
     QList<int> m_damagedPages;
     QStringList m_damageReasons;
 };

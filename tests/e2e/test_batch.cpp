@@ -100,6 +100,10 @@ private Q_SLOTS:
     void killedParentTakesItsChildrenAlong();
     void terminationEndsTheToolAndCleansUp_data();
     void terminationEndsTheToolAndCleansUp();
+    void signalToTheGroupStopsAtTheCurrentDocument_data();
+    void signalToTheGroupStopsAtTheCurrentDocument();
+    void verboseQuotesTheDecoder_data();
+    void verboseQuotesTheDecoder();
 
 private:
     Outcome convert(const QStringList &arguments);
@@ -198,8 +202,8 @@ void BatchTest::commandLineFaultsConvertNothing_data()
     QTest::newRow("unknown screen") << QStringList({ "--device", "5in", "a.djvu" }) << "unknown screen 5in" << true;
     QTest::newRow("no jobs") << QStringList({ "--jobs", "0", "a.djvu" }) << "--jobs needs a number from 1 to 64"
                              << true;
-    QTest::newRow("output folder missing") << QStringList({ "--out", "missing", "a.djvu" }) << "the output folder"
-                                           << false;
+    QTest::newRow("output folder missing")
+        << QStringList({ "--out", "missing", "a.djvu" }) << "the output folder" << false;
     QTest::newRow("empty folder given") << QStringList({ "." }) << "no DjVu documents found" << false;
 }
 
@@ -397,7 +401,9 @@ void BatchTest::indirectDocumentIsOneBook()
 
     // The EPUB, which DjVuConvert titles itself, is named by the same rule.
     const QString index = shelf + QStringLiteral("/Moby Dick/index.djvu");
-    QCOMPARE(convert({ QStringLiteral("--format"), QStringLiteral("epub"), QStringLiteral("--out"), out, index }).exitCode, 0);
+    QCOMPARE(
+        convert({ QStringLiteral("--format"), QStringLiteral("epub"), QStringLiteral("--out"), out, index }).exitCode,
+        0);
     QCOMPARE(readBook(out + QStringLiteral("/index.epub"), BookFormat::Epub).title, QStringLiteral("Moby Dick"));
 }
 
@@ -569,7 +575,8 @@ void BatchTest::terminationEndsTheToolAndCleansUp()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 130);
     const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    QVERIFY2(QRegularExpression(QStringLiteral("^Stopped\\.\n[0-2] converted, 0 failed(, [1-2] stopped)?(, [1-2] not started)?\n$"))
+    QVERIFY2(QRegularExpression(
+                 QStringLiteral("^Stopped\\.\n[0-2] converted, 0 failed(, [1-2] stopped)?(, [1-2] not started)?\n$"))
                  .match(out)
                  .hasMatch(),
         qPrintable(out));
@@ -747,6 +754,93 @@ void BatchTest::killedParentTakesItsChildrenAlong()
     QVERIFY(process.waitForFinished(10000));
     QTRY_COMPARE_WITH_TIMEOUT(conversionTreeEntries(m_work), QStringList(), 30000);
 #endif
+}
+
+void BatchTest::signalToTheGroupStopsAtTheCurrentDocument_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("jobs");
+#ifndef Q_OS_WIN
+    QTest::newRow("SIGINT, one process") << int(SIGINT) << 1;
+    QTest::newRow("SIGTERM, one process") << int(SIGTERM) << 1;
+    QTest::newRow("SIGINT, child processes") << int(SIGINT) << 2;
+    QTest::newRow("SIGTERM, child processes") << int(SIGTERM) << 2;
+#endif
+}
+
+// Ctrl-C at a terminal signals the whole process group: the program, its
+// children and their tools at once. The documents under way are stopped,
+// not failed (their tools dying of the same signal is the stop), nothing
+// new starts, and the exit status is 130.
+void BatchTest::signalToTheGroupStopsAtTheCurrentDocument()
+{
+#ifdef Q_OS_WIN
+    QSKIP("process groups are POSIX only");
+#else
+    QFETCH(int, signal);
+    QFETCH(int, jobs);
+    QUARVEL_SKIP_WITHOUT_TOOL(djvuToolsAvailable(), "DjVuLibre's command-line tools are not installed");
+    QStringList documents;
+    for (const char *name : { "first", "second", "third" }) {
+        documents << makeBitonalDjVu(m_root->path(), 4, QLatin1String(name));
+        QVERIFY(!documents.last().isEmpty());
+    }
+    QProcess process;
+    prepare(process, QStringList { QStringLiteral("--jobs"), QString::number(jobs) } + documents);
+    // A process group of its own, as a shell gives each command line.
+    process.setChildProcessModifier([] { ::setsid(); });
+    process.start();
+    QVERIFY(process.waitForStarted());
+    QByteArray progress;
+    const QByteArray lastStarted = jobs == 1 ? "[1/3] " : "[2/3] ";
+    QTRY_VERIFY_WITH_TIMEOUT((progress += process.readAllStandardError()).contains(lastStarted), 60000);
+
+    QCOMPARE(::kill(-pid_t(process.processId()), signal), 0);
+
+    QVERIFY(process.waitForFinished(60000));
+    progress += process.readAllStandardError();
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 130);
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()),
+        jobs == 1 ? QStringLiteral("Stopped.\n0 converted, 0 failed, 1 stopped, 2 not started\n")
+                  : QStringLiteral("Stopped.\n0 converted, 0 failed, 2 stopped, 1 not started\n"));
+    QVERIFY2(!progress.contains("[3/3] ") && (jobs > 1 || !progress.contains("[2/3] ")), progress.constData());
+    QVERIFY2(!progress.contains("failed") && !progress.contains("signal"), progress.constData());
+    QCOMPARE(QDir(m_root->path()).entryList({ QStringLiteral("*.mobi") }, QDir::Files), QStringList());
+    QCOMPARE(conversionTreeEntries(m_work), QStringList());
+#endif
+}
+
+void BatchTest::verboseQuotesTheDecoder_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("quoted");
+    QTest::newRow("plain") << QStringList {} << false;
+    QTest::newRow("--verbose") << QStringList { QStringLiteral("--verbose") } << true;
+    QTest::newRow("--verbose, child processes")
+        << QStringList { QStringLiteral("--verbose"), QStringLiteral("--jobs"), QStringLiteral("2") } << true;
+}
+
+// A failure's reason is plain words; the decoder's own follow it only for
+// a user who asked for detail.
+void BatchTest::verboseQuotesTheDecoder()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, quoted);
+    const QString broken = path(QStringLiteral("broken.djvu"));
+    QVERIFY(writeFile(broken, "AT&TFORM this is no document"));
+    const QString plain = QStringLiteral("not a readable DjVu document: the file is damaged from byte 12");
+
+    const Outcome outcome = convert(options << broken);
+
+    QCOMPARE(outcome.exitCode, 1);
+    const QString failed = outcome.out.section(QStringLiteral("Failed:\n  "), 1);
+    if (quoted)
+        QVERIFY2(
+            failed.startsWith(broken + QStringLiteral(": ") + plain + QStringLiteral(" (")) && failed.endsWith(")\n"),
+            qPrintable(outcome.out));
+    else
+        QCOMPARE(failed, broken + QStringLiteral(": ") + plain + u'\n');
 }
 
 QTEST_GUILESS_MAIN(BatchTest)

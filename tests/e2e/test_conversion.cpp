@@ -1,15 +1,15 @@
-#include "base/settingsstore.h"
 #include "app/ui/form1.h"
 #include "app/ui/runrows.h"
 #include "app/ui/textprogressbar.h"
+#include "base/settingsstore.h"
 #include "book/readbook.h"
 #include "input/ui/filelistview.h"
-#include "support/filecontents.h"
-#include "support/form1controls.h"
 #include "support/conversionfakes.h"
 #include "support/djvufixtures.h"
-#include "support/scripteddialogs.h"
+#include "support/filecontents.h"
+#include "support/form1controls.h"
 #include "support/requiredtools.h"
+#include "support/scripteddialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,8 +121,7 @@ void ConversionTest::convertsIntoTheChosenFolder()
     QCOMPARE(m_dialogs.messages,
         QStringList({ "Done.\n\n3 files converted into " + m_out
             + "/\n\n2 of 5 files could not be converted:\n"
-              "broken.djvu: not a readable DjVu document: the file is damaged from byte 12 (Corrupted IFF file "
-              "(Mangled chunk boundaries).)\n"
+              "broken.djvu: not a readable DjVu document: the file is damaged from byte 12\n"
               "missing.djvu: the document does not exist" }));
     // Every book went to one folder, which the message offers to open.
     QCOMPARE(m_dialogs.offeredActions, QStringList { QStringLiteral("Open Folder") });
@@ -237,7 +236,8 @@ void ConversionTest::stopKeepsWhatWasMadeBeforeIt()
     m_ui->PushButton2->click();
 
     QCOMPARE(m_dialogs.messages,
-        QStringList({ "Stopped.\n\n1 file converted before the stop into " + m_out + "/\n\n1 file stopped, 1 not started." }));
+        QStringList(
+            { "Stopped.\n\n1 file converted before the stop into " + m_out + "/\n\n1 file stopped, 1 not started." }));
     QCOMPARE(m_dialogs.errorReports, QStringList());
     QCOMPARE(pagesIn(m_out + QStringLiteral("/first.mobi")), 1);
     QCOMPARE(readFile(m_out + QStringLiteral("/long.mobi")), QByteArray("an older result"));

@@ -5,7 +5,7 @@
 // without output, FAILLATE-<tool name> makes it write its output and then exit 1,
 // one that contains SLOW (SLOWER) makes the image converter take a while (long),
 // HANG makes it wait silently for ten minutes, BUSY keep the processor busy
-// for three seconds without a word.
+// for three seconds without a word, SPIN for ten minutes.
 // The e-book converter can act out calibre's troubles: NOCALIBRE (the launcher
 // finds no calibre), DISKFULL and TRACEBACK (a Python traceback, exit 1).
 // An input that contains LANGUAGE=<tag> gets that language into the image
@@ -61,8 +61,10 @@ int convert(const std::string &tool, const std::string &input, const std::string
     }
     if (tool == "DjVuConvert.exe" && contents.find("HANG") != std::string::npos)
         std::this_thread::sleep_for(std::chrono::minutes(10));
-    if (tool == "DjVuConvert.exe" && contents.find("BUSY") != std::string::npos) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    if (tool == "DjVuConvert.exe"
+        && (contents.find("BUSY") != std::string::npos || contents.find("SPIN") != std::string::npos)) {
+        const auto end = std::chrono::steady_clock::now()
+            + (contents.find("SPIN") != std::string::npos ? std::chrono::seconds(600) : std::chrono::seconds(3));
         volatile unsigned long spins = 0;
         while (std::chrono::steady_clock::now() < end)
             spins = spins + 1;
@@ -81,7 +83,7 @@ int convert(const std::string &tool, const std::string &input, const std::string
                      "  File \"/usr/bin/ebook-convert\", line 20, in <module>\n"
                      "    sys.exit(main())\n";
         std::cerr << (contents.find("DISKFULL") != std::string::npos ? "OSError: [Errno 28] No space left on device\n"
-                                                                      : "ValueError: the input is odd\n");
+                                                                     : "ValueError: the input is odd\n");
         return 1;
     }
     if (contents.find("FAIL-" + tool) != std::string::npos) {
@@ -124,7 +126,9 @@ int main(int argc, char *argv[])
                     continue;
                 std::ofstream file(arguments[i].substr(prefix.size()));
                 if (prefix == "/info=" && language != std::string::npos)
-                    file << "language\t" << contents.substr(language + 9, contents.find_first_of(" \n", language) - language - 9) << '\n';
+                    file << "language\t"
+                         << contents.substr(language + 9, contents.find_first_of(" \n", language) - language - 9)
+                         << '\n';
             }
         }
         return convert(tool, arguments[0], arguments[2].substr(convertPrefix.size()), "TIFF");

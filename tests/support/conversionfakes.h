@@ -82,6 +82,8 @@ public:
     int yields = 0;
 
     BookOptions options;
+    // The host's progress limit, as the window reads it from its settings.
+    int progressLimit = Settings::ProgressLimitSeconds.defaultValue();
     // Every item's report, in the order the run finished them.
     QList<ItemReport> reports;
     QList<ItemProgress> progress;
@@ -90,6 +92,7 @@ public:
     QString document(int position) const override { return list.itemText(position); }
     Destination destination() const override;
     BookOptions bookOptions() const override { return options; }
+    int progressLimitSeconds() const override { return progressLimit; }
     ProgressBar &progressBar() override { return bar; }
     void setBusy(bool busy) override;
     void showMessage(const QString &text) override { dialogsState.message(text); }

@@ -158,6 +158,7 @@ void BatchOptionsTest::childGetsTheSameOptions_data()
     QTest::newRow("everything") << QStringList { "--out", "books", "--format", "epub", "--device", "7in", "--trim",
         "--skip-existing", "--jobs", "2", "a.djvu" };
     QTest::newRow("typed screen") << QStringList { "--device", "640x960", "--format", "azw3", "a.djvu" };
+    QTest::newRow("verbose") << QStringList { "--verbose", "--jobs", "2", "a.djvu" };
 }
 
 // A child of --jobs must make exactly the book its parent would have made.
@@ -177,6 +178,7 @@ void BatchOptionsTest::childGetsTheSameOptions()
     QCOMPARE(child.book.format, parent.book.format);
     QCOMPARE(child.book.screen, parent.book.screen);
     QCOMPARE(child.book.trimMargins, parent.book.trimMargins);
+    QCOMPARE(child.verbose, arguments.contains(QStringLiteral("--verbose")));
     // The parent has sorted out skipping and spreading; a child does neither.
     QVERIFY(!child.skipExisting);
     QCOMPARE(child.jobs, 1);

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void bookGoesWhereItsRunFoundTheFolder();
     void hangingToolIsEndedQuietWorkIsNot_data();
     void hangingToolIsEndedQuietWorkIsNot();
+    void busyToolIsEndedAtTheProgressLimit_data();
+    void busyToolIsEndedAtTheProgressLimit();
     void doneMessage_data();
     void doneMessage();
 
@@ -668,6 +670,38 @@ void TestConversionRun::hangingToolIsEndedQuietWorkIsNot()
     QCOMPARE(m_host->reports.first().reason, reason);
     QCOMPARE(
         m_host->reports.first().state, reason.isEmpty() ? ItemReport::State::Converted : ItemReport::State::Failed);
+    QCOMPARE(m_host->reports.last().state, ItemReport::State::Converted);
+    QCOMPARE(conversionTreeEntries(m_work->path()), QStringList());
+}
+
+void TestConversionRun::busyToolIsEndedAtTheProgressLimit_data()
+{
+    QTest::addColumn<QByteArray>("variable"); // empty: unset
+    QTest::addColumn<int>("hostSeconds");
+    QTest::newRow("the host's setting") << QByteArray() << 1;
+    QTest::newRow("the environment over the host's") << QByteArray("1") << 600;
+}
+
+// A tool that keeps the processor busy without a line of progress (a
+// decoder in an endless loop) passes for working with the stall watch, and
+// is ended at the progress limit with its reason; the next document still
+// converts.
+void TestConversionRun::busyToolIsEndedAtTheProgressLimit()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(int, hostSeconds);
+    if (!variable.isEmpty())
+        qputenv(Settings::ProgressLimitSecondsVariable, variable);
+    m_host->progressLimit = hostSeconds;
+    source(QStringLiteral("endless.djvu"), "SPIN");
+    source(QStringLiteral("next.djvu"));
+
+    m_run->run();
+    qunsetenv(Settings::ProgressLimitSecondsVariable);
+
+    QCOMPARE(m_host->reports.size(), 2);
+    QCOMPARE(m_host->reports.first().state, ItemReport::State::Failed);
+    QCOMPARE(m_host->reports.first().reason, QStringLiteral("DjVuConvert made no progress for 1 second and was ended"));
     QCOMPARE(m_host->reports.last().state, ItemReport::State::Converted);
     QCOMPARE(conversionTreeEntries(m_work->path()), QStringList());
 }

@@ -1,27 +1,27 @@
 #include "app/ui/form1.h"
 
-#include "base/applicationtitle.h"
-#include "base/errortrap.h"
 #include "app/samples.h"
-#include "base/settings.h"
-#include "platform/runtimeerror.h"
-#include "base/ui/cursorfile.h"
 #include "app/ui/bookchoices.h"
 #include "app/ui/bookmenu.h"
 #include "app/ui/runrows.h"
 #include "app/ui/stopcontrol.h"
 #include "app/ui/textprogressbar.h"
+#include "base/applicationtitle.h"
+#include "base/errortrap.h"
+#include "base/settings.h"
+#include "base/ui/cursorfile.h"
 #include "convert/bookcheck.h"
-#include "convert/toolsource.h"
 #include "convert/runoutcome.h"
+#include "convert/toolsource.h"
 #include "input/addallcommand.h"
 #include "input/addfilescommand.h"
 #include "input/browseforfolder.h"
 #include "input/ui/filelistview.h"
-#include "platform/dialogs.h"
 #include "platform/desktopshell.h"
+#include "platform/dialogs.h"
 #include "platform/fileattributes.h"
 #include "platform/paths.h"
+#include "platform/runtimeerror.h"
 #include "platform/yield.h"
 
 #include <QApplication>
@@ -78,11 +78,11 @@ void setBackground(QWidget *widget, const QColor &colour)
 } // namespace
 
 Form1::Form1(Form1Services services, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                  | Qt::WindowCloseButtonHint)
+    : QWidget(parent,
+        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+            | Qt::WindowCloseButtonHint)
     , m_services(std::move(services))
-    , m_reporter(m_services.dialogs,
-                 Settings::SupportAddress.read(m_services.settings))
+    , m_reporter(m_services.dialogs, Settings::SupportAddress.read(m_services.settings))
     , m_conversionRun(*this, m_services.tools ? *m_services.tools : embeddedToolSource(),
           m_services.bookCheck ? m_services.bookCheck : BookCheck(checkBookPages))
 {
@@ -135,14 +135,14 @@ void Form1::createControls()
     ProgressBar1->setGeometry(twipsRect(120, 6160, 7800, 405));
     ProgressBar1->setText(QStringLiteral("Progress Bar"));
 
-    PushButton1 = button(QStringLiteral("PushButton1"), QStringLiteral("Add DjVu File(s)"), this,
-                         twipsRect(120, 2740, 3840, 405));
+    PushButton1 = button(
+        QStringLiteral("PushButton1"), QStringLiteral("Add DjVu File(s)"), this, twipsRect(120, 2740, 3840, 405));
     PushButton4 = button(QStringLiteral("PushButton4"), QStringLiteral("Add All DjVu File(s) In Folder"), this,
-                         twipsRect(4080, 2740, 3840, 405));
-    PushButton6 = button(QStringLiteral("PushButton6"), QStringLiteral("Clear List"), this,
-                         twipsRect(120, 3250, 3840, 405));
+        twipsRect(4080, 2740, 3840, 405));
+    PushButton6
+        = button(QStringLiteral("PushButton6"), QStringLiteral("Clear List"), this, twipsRect(120, 3250, 3840, 405));
     PushButton7 = button(QStringLiteral("PushButton7"), QStringLiteral("Load Sample/Example Files"), this,
-                         twipsRect(4080, 3250, 3840, 405));
+        twipsRect(4080, 3250, 3840, 405));
 
     Frame2 = new QGroupBox(QStringLiteral("Save Option"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -168,28 +168,27 @@ void Form1::createControls()
     Option2->setGeometry(twipsRect(240, 1410, 3615, 255));
     Option1->raise();
 
-    PushButton2 = button(QStringLiteral("PushButton2"), QStringLiteral("Start Converting"), this,
-                         twipsRect(120, 5640, 7800, 405));
+    PushButton2 = button(
+        QStringLiteral("PushButton2"), QStringLiteral("Start Converting"), this, twipsRect(120, 5640, 7800, 405));
 
     // Shown over the bar's right end only while a run goes.
     m_stopControl = new StopControl(button(QStringLiteral("StopButton"), QStringLiteral("Stop"), this, {}),
-                                    ProgressBar1, [this] { m_conversionRun.stop(); });
+        ProgressBar1, [this] { m_conversionRun.stop(); });
     // Beside the second option, in the Save Option frame's free lower right
     // corner; the frame's border and a strip of its own background stay clear.
     m_bookChoices = new BookChoices(m_services.settings, Frame2);
     m_bookChoices->setGeometry(262, 89, 234, 26);
 
     for (QWidget *widget : { static_cast<QWidget *>(Frame2), static_cast<QWidget *>(Frame3),
-                             static_cast<QWidget *>(Option1), static_cast<QWidget *>(Option2),
-                             static_cast<QWidget *>(Text1) })
+             static_cast<QWidget *>(Option1), static_cast<QWidget *>(Option2), static_cast<QWidget *>(Text1) })
         widget->setFont(windowFont());
     for (QWidget *widget : { static_cast<QWidget *>(Frame2), static_cast<QWidget *>(Frame3),
-                             static_cast<QWidget *>(Option1), static_cast<QWidget *>(Option2) })
+             static_cast<QWidget *>(Option1), static_cast<QWidget *>(Option2) })
         setBackground(widget, Qt::white);
     fitOptionCaption();
 
-    for (QWidget *widget : { static_cast<QWidget *>(this), static_cast<QWidget *>(Frame2),
-                             static_cast<QWidget *>(Frame3) }) {
+    for (QWidget *widget :
+        { static_cast<QWidget *>(this), static_cast<QWidget *>(Frame2), static_cast<QWidget *>(Frame3) }) {
         widget->setMouseTracking(true);
         widget->installEventFilter(this);
     }
@@ -244,8 +243,8 @@ void Form1::Form_Load()
 
 void Form1::ApplySkin()
 {
-    const QString skinFile = m_services.applicationFolder + separatorText() + QStringLiteral("x")
-        + separatorText() + QStringLiteral("o.cjs");
+    const QString skinFile = m_services.applicationFolder + separatorText() + QStringLiteral("x") + separatorText()
+        + QStringLiteral("o.cjs");
     // Only a normal file counts, as a plain directory search finds it.
     const std::optional<int> attributes = readFileAttributes(skinFile);
     constexpr int notNormal = FileAttribute::Directory | FileAttribute::Hidden | FileAttribute::System;
@@ -340,8 +339,8 @@ void Form1::PushButton7_Click()
 {
     ErrorTrap trap(m_reporter, TrapLocation::PushButton7);
     trap.step(100, [&] {
-        LoadSamples(*ListView1, m_services.dialogs, m_services.shell, m_services.settings,
-                    m_services.applicationFolder);
+        LoadSamples(
+            *ListView1, m_services.dialogs, m_services.shell, m_services.settings, m_services.applicationFolder);
     });
 }
 
@@ -405,6 +404,15 @@ int Form1::stallSeconds() const
         return Settings::StallSeconds.read(m_services.settings);
     } catch (const RuntimeError &) {
         return Settings::StallSeconds.defaultValue();
+    }
+}
+
+int Form1::progressLimitSeconds() const
+{
+    try {
+        return Settings::ProgressLimitSeconds.read(m_services.settings);
+    } catch (const RuntimeError &) {
+        return Settings::ProgressLimitSeconds.defaultValue();
     }
 }
 

@@ -63,6 +63,7 @@ public:
     Destination destination() const override;
     BookOptions bookOptions() const override;
     int stallSeconds() const override;
+    int progressLimitSeconds() const override;
     ProgressBar &progressBar() override;
     void setBusy(bool busy) override;
     void showMessage(const QString &text) override;
