@@ -791,9 +791,11 @@ void BatchTest::signalToTheGroupStopsAtTheCurrentDocument()
     process.setChildProcessModifier([] { ::setsid(); });
     process.start();
     QVERIFY(process.waitForStarted());
+    // Every document that can be under way is.
     QByteArray progress;
-    const QByteArray lastStarted = jobs == 1 ? "[1/3] " : "[2/3] ";
-    QTRY_VERIFY_WITH_TIMEOUT((progress += process.readAllStandardError()).contains(lastStarted), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (progress += process.readAllStandardError()).contains("[1/3] ") && (jobs == 1 || progress.contains("[2/3] ")),
+        60000);
 
     QCOMPARE(::kill(-pid_t(process.processId()), signal), 0);
 

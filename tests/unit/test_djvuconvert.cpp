@@ -552,7 +552,9 @@ void TestDjVuConvert::unreadablePagesBecomePlaceholders()
             QVERIFY(chunk > 0);
             data.truncate(chunk + 20);
             QVERIFY(writeAll(pageFile, data));
-            reasons << file + QStringLiteral(" is cut short after %1 bytes").arg(QLocale::c().toString(data.size()));
+            reasons << file
+                    + QStringLiteral(" is cut short after %1 bytes")
+                          .arg(QLocale(QLocale::English).toString(data.size()));
         }
     } else {
         djvu = makeBitonalDjVu(dir.path(), pageCount, QStringLiteral("book"));
@@ -564,8 +566,8 @@ void TestDjVuConvert::unreadablePagesBecomePlaceholders()
             reasons << QStringLiteral("page %1 is damaged from byte %2").arg(how[1]).arg(chunk);
         } else {
             data.truncate(chunk + 20);
-            const QString cut
-                = QStringLiteral("the file is cut short after %1 bytes").arg(QLocale::c().toString(data.size()));
+            const QString cut = QStringLiteral("the file is cut short after %1 bytes")
+                                    .arg(QLocale(QLocale::English).toString(data.size()));
             reasons << cut << cut;
         }
         QVERIFY(writeAll(djvu, data));
