@@ -199,6 +199,8 @@ def mutate(folder, index_path, rng):
     for _ in range(rng.randint(1, 3)):
         kind = rng.choice(["rename", "rename", "rename", "flags", "count", "payload", "raw", "file", "file", "incl", "kind"])
         ids = index.ids()
+        # Flags that announce more names than there are leave ids past the end.
+        ids = [(at, name) for at, name in ids if at < len(index.strings)]
         if kind == "rename" and ids:
             at, old = rng.choice(ids)
             new = rng.choice(CRAFTED_NAMES + [other for _, other in ids] + [bytes(rng.randrange(1, 256) for _ in range(rng.randrange(1, 20)))])
@@ -346,6 +348,8 @@ def main():
                     report.write("mutations: %s\noptions: %s\nexit: %s\n--- stdout\n%s\n--- stderr\n%s\n" % (
                         steps, options, code, out.decode(errors="replace"), err.decode(errors="replace")))
                 print("%s in case %d: %s" % (verdict, counts["cases"], steps), file=sys.stderr)
+            if counts["cases"] % 100 == 0:
+                print("%d cases, %d crashes, %d hangs" % (counts["cases"], counts["crashes"], counts["hangs"]), file=sys.stderr)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     print("cases %d, crashes %d, hangs %d, slowest case %.1f s" % (counts["cases"], counts["crashes"], counts["hangs"], slowest))
