@@ -179,7 +179,7 @@ void TestConversionRun::toolsGetTheirCommandLines()
     QVERIFY(QFileInfo(run).fileName().startsWith(QStringLiteral("quarvel-run-")));
     QCOMPARE(log.at(0),
         prefix + run + "/1.tif\t/info=" + run + "/1.info\t/cover=" + run + "/1.jpg\t/pictures=" + run
-            + "/1.pages\t/gif");
+            + "/1.pages\t/title=" + base + "\t/gif");
     QCOMPARE(log.at(1), QStringList({ "tiff2pdf.exe", "-z", run + "/1.tif", "-o", run + "/1.pdf" }).join(u'\t'));
     QCOMPARE(
         log.at(2), QStringList({ "ebook-convert.exe", run + "/1.pdf", run + "/1.mobi", "--title", base }).join(u'\t'));
