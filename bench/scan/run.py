@@ -43,7 +43,7 @@ def main():
         if not os.path.isdir(root):
             subprocess.run([sys.executable, os.path.join(HERE, "make-tree.py"), root], check=True)
         ours = [scanbench, root]
-        find = ["find", root, "-type", "f", "-iname", "*.djvu"]
+        find = ["find", root, "-type", "f", "(", "-iname", "*.djvu", "-o", "-iname", "*.djv", ")"]
 
         found_ours = int(timed(ours)[3])
         found_find = len(timed(find)[3].splitlines())

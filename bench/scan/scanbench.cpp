@@ -68,7 +68,7 @@ int main(int argc, char *argv[])
     PrintingFileList files(list);
     QStringList folders { arguments.first() + pathSeparator() };
     GetSubDirectories2016(folders, true, reporter);
-    AppendFolderFiles(files, folders, QStringLiteral("*.djvu"));
+    AppendFolderDocuments(files, folders);
     if (!list)
         std::printf("%d\n", files.count());
     return 0;

@@ -14,3 +14,9 @@ class FileList;
 // take, not a document, and is left out. arguments holds the program name
 // first, as QCoreApplication::arguments() does.
 void AddStartupDocuments(FileList &list, const QStringList &arguments, ErrorReporter &reporter);
+
+// quarvel --list: the documents AddStartupDocuments would append, each in
+// printable form (base/printabletext.h) so that it fits on one line, for a
+// script to see what the window would start with. The first "--list" of
+// arguments is the option, not a document.
+QStringList ListedStartupDocuments(const QStringList &arguments, ErrorReporter &reporter);

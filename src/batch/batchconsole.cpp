@@ -67,7 +67,7 @@ void BatchConsole::skipped(const SkippedDocument &document)
 
 void BatchConsole::itemStarted(int position, const QString &source)
 {
-    const QString name = printableText(FileNameOf(source));
+    const QString name = printableText(documentName(source));
     Active &active = m_active[position];
     active.text = name;
     active.sinceLine.start();

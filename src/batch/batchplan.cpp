@@ -53,7 +53,7 @@ void BatchPlan::largestFirst()
 QString plannedOutput(const QString &source, const QString &outputFolder, BookFormat format, int number)
 {
     const QString extension = u'.' + fileExtension(format);
-    const QString baseName = StripExtension(FileNameOf(source));
+    const QString baseName = bookBaseName(source);
     const QString first = outputFolder.isEmpty()
         ? outputPathBesideSource(source, baseName, nativePathStyle(), extension)
         : outputPathInFolder(outputFolder, baseName, nativePathStyle(), extension);

@@ -65,12 +65,6 @@ private:
     QSet<QString> m_seen;
 };
 
-bool hasDocumentExtension(const QString &path)
-{
-    return path.endsWith(QLatin1String(".djvu"), Qt::CaseInsensitive)
-        || path.endsWith(QLatin1String(".djv"), Qt::CaseInsensitive);
-}
-
 } // namespace
 
 DocumentList collectDocuments(const BatchOptions &options, ErrorReporter &reporter)
@@ -91,15 +85,14 @@ DocumentList collectDocuments(const BatchOptions &options, ErrorReporter &report
         QStringList unopened;
         GetSubDirectories2016(folders, true, reporter, &unopened);
         PathList found;
-        // DjVu documents are named *.djvu or *.djv; one listing finds both.
-        AppendFolderFiles(found, folders, QStringLiteral("*.djv*"), unopened);
+        AppendFolderDocuments(found, folders, unopened);
         // What the scan met but cannot take is named before the run, as a
         // file given by name is.
         for (const QString &path : std::as_const(found.paths)) {
             const QString problem = documentProblem(path);
             if (!problem.isEmpty())
                 collector.reject(path, problem);
-            else if (hasDocumentExtension(path))
+            else
                 collector.addDocument(path);
         }
         for (const MisnamedDocument &misnamed : findMisnamedDocuments(folders))

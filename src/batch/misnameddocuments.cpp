@@ -1,5 +1,7 @@
 #include "batch/misnameddocuments.h"
 
+#include "input/documentnames.h"
+
 #include <QFile>
 
 #ifndef Q_OS_WIN
@@ -28,13 +30,11 @@ const QString BadFolderName = QStringLiteral("the name of its folder is not vali
 // Folders below a misnamed one are walked this deep at most.
 constexpr int MaxDepth = 64;
 
-// The folder scan's names "*.djvu" and "*.djv" (letter case ignored) and
-// its rule of leaving out names that start with "~".
+// The folder scan's document names and its rule of leaving out names that
+// start with "~"; the name's bytes read as Latin-1 keep its ASCII ending.
 bool looksLikeDocumentName(QByteArrayView name)
 {
-    return !name.startsWith('~')
-        && ((name.size() > 5 && name.last(5).compare(".djvu", Qt::CaseInsensitive) == 0)
-            || (name.size() > 4 && name.last(4).compare(".djv", Qt::CaseInsensitive) == 0));
+    return !name.startsWith('~') && isDocumentName(QString::fromLatin1(name));
 }
 
 enum class Kind { Folder, File, Other };

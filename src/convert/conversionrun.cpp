@@ -3,12 +3,14 @@
 #include "base/documentcheck.h"
 #include "base/errorreport.h"
 #include "base/errortrap.h"
+#include "base/printabletext.h"
 #include "book/pagepictures.h"
 #include "convert/bookcheck.h"
 #include "convert/bookinfo.h"
 #include "convert/cleanup.h"
 #include "convert/conversionhost.h"
 #include "convert/deployment.h"
+#include "convert/metadatalength.h"
 #include "convert/naming.h"
 #include "convert/progressbar.h"
 #include "convert/resultfile.h"
@@ -278,11 +280,11 @@ bool ConversionRun::readItem(ErrorTrap &trap, int position, Item &item)
         return false;
     item.position = position;
     trap.step(168, [&] { bar.setValue(qRound(double(position) / m_host.documentCount() * 100)); });
-    trap.step(172, [&] { bar.setText(ProcessingText + FileNameOf(item.source)); });
+    trap.step(172, [&] { bar.setText(ProcessingText + documentName(item.source)); });
     trap.step(174, [&] { m_host.yield(); });
 
     QString baseName;
-    trap.step(176, [&] { baseName = StripExtension(FileNameOf(item.source)); });
+    trap.step(176, [&] { baseName = bookBaseName(item.source); });
     trap.step(178, [&] {
         const Destination destination = m_host.destination();
         if (destination.rule == Destination::Rule::IntoFolder)
@@ -324,14 +326,15 @@ QString ConversionRun::runTools(ErrorTrap &trap, Item &item)
     // included; the other formats go on through the PDF to calibre.
     const bool epub = m_options.format == BookFormat::Epub;
     QStringList imageArguments { item.source, QStringLiteral("/silent") };
-    // An untitled book is named as the other formats name it (an index
-    // after its folder).
     if (epub)
-        imageArguments << QStringLiteral("/epub=") + item.book
-                       << QStringLiteral("/title=") + titleFromFileName(item.source);
+        imageArguments << QStringLiteral("/epub=") + item.book;
     else
         imageArguments << QStringLiteral("/convert=") + item.tiff << QStringLiteral("/info=") + item.info
                        << QStringLiteral("/cover=") + item.cover << QStringLiteral("/pictures=") + item.pictures;
+    // An untitled book is named after its file (an index after its folder),
+    // printable; the image converter settles the title for every format and
+    // cleans it, so calibre takes it from the info file.
+    imageArguments << QStringLiteral("/title=") + printableText(bookBaseName(item.source));
     // A MOBI's pictures serve its MOBI 6 part too, which shows no PNG.
     if (m_options.format == BookFormat::Mobi)
         imageArguments << QStringLiteral("/gif");
@@ -365,16 +368,16 @@ QString ConversionRun::runTools(ErrorTrap &trap, Item &item)
     if (!reason.isEmpty() || m_cancelled)
         return reason;
 
-    // The PDF's name is the run's own; the book's title is the document's,
-    // or its file name as it has always been (its folder's for an index).
+    // The PDF's name is the run's own; the book's title is the one the image
+    // converter settled. Without --authors the launcher leaves the book
+    // without an author.
     const BookInfo info = readBookInfo(item.info);
-    QStringList bookArguments { pdfForBook, item.book, QStringLiteral("--title"),
-        info.title.isEmpty() ? titleFromFileName(item.source) : info.title };
+    QStringList bookArguments { pdfForBook, item.book, QStringLiteral("--title"), boundedMetadata(info.title) };
     // The first page is the cover, in every format alike.
     if (isToolOutput(item.cover) && QFileInfo(item.cover).size() > 0)
         bookArguments << QStringLiteral("--cover") << item.cover;
     if (!info.author.isEmpty())
-        bookArguments << QStringLiteral("--authors") << info.author;
+        bookArguments << QStringLiteral("--authors") << boundedMetadata(info.author);
     if (!info.language.isEmpty())
         bookArguments << QStringLiteral("--language") << info.language;
     // Without it the launcher leaves the book without a publication date.

@@ -7,7 +7,6 @@
 
 namespace {
 
-
 // A 1-based position as the classic 16-bit integer took it; 0 when absent.
 qsizetype position16(qsizetype index)
 {
@@ -35,7 +34,8 @@ QString StripExtension(const QString &fileName)
     return dot > 1 ? fileName.left(dot - 1) : fileName;
 }
 
-QString outputPathInFolder(const QString &folderText, const QString &baseName, PathStyle style, const QString &extension)
+QString outputPathInFolder(
+    const QString &folderText, const QString &baseName, PathStyle style, const QString &extension)
 {
     return CollapseBackslashes(folderText + separatorText(style) + baseName + extension, style);
 }
@@ -46,13 +46,37 @@ QString outputPathBesideSource(
     return CollapseBackslashes(FolderOf(sourcePath, style) + separatorText(style) + baseName + extension, style);
 }
 
-QString titleFromFileName(const QString &sourcePath, PathStyle style)
+bool isIndexFileName(const QString &fileName)
 {
-    const QString stem = StripExtension(FileNameOf(sourcePath, style));
-    if (stem.compare(QLatin1String("index"), Qt::CaseInsensitive) != 0)
-        return stem;
+    return fileName.compare(QLatin1String("index.djvu"), Qt::CaseInsensitive) == 0
+        || fileName.compare(QLatin1String("index.djv"), Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+
+// The name of the folder that holds an index; empty for an index at a
+// drive's root or without a folder, which keeps its own name.
+QString indexFolderName(const QString &sourcePath, PathStyle style)
+{
+    if (!isIndexFileName(FileNameOf(sourcePath, style)))
+        return {};
     QString folder = FolderOf(sourcePath, style);
     folder.chop(1);
     const QString folderName = FileNameOf(folder, style);
-    return folderName.isEmpty() || folderName.endsWith(u':') ? stem : folderName;
+    return folderName.endsWith(u':') ? QString() : folderName;
+}
+
+} // namespace
+
+QString bookBaseName(const QString &sourcePath, PathStyle style)
+{
+    const QString folderName = indexFolderName(sourcePath, style);
+    return folderName.isEmpty() ? StripExtension(FileNameOf(sourcePath, style)) : folderName;
+}
+
+QString documentName(const QString &sourcePath, PathStyle style)
+{
+    const QString folderName = indexFolderName(sourcePath, style);
+    const QString fileName = FileNameOf(sourcePath, style);
+    return folderName.isEmpty() ? fileName : folderName + separatorText(style) + fileName;
 }

@@ -22,10 +22,19 @@ QString StripExtension(const QString &fileName);
 // source (Option2), separators collapsed. The extension comes with its dot.
 QString outputPathInFolder(const QString &folderText, const QString &baseName, PathStyle style = nativePathStyle(),
     const QString &extension = QStringLiteral(".mobi"));
-QString outputPathBesideSource(const QString &sourcePath, const QString &baseName,
-    PathStyle style = nativePathStyle(), const QString &extension = QStringLiteral(".mobi"));
+QString outputPathBesideSource(const QString &sourcePath, const QString &baseName, PathStyle style = nativePathStyle(),
+    const QString &extension = QStringLiteral(".mobi"));
 
-// The book's title when the document's metadata gives none: its file name
-// without the extension; for the index of a multi-file document, named
-// "index", the name of the folder that holds the document.
-QString titleFromFileName(const QString &sourcePath, PathStyle style = nativePathStyle());
+// True for the file name of a multi-file document's index: "index.djvu" or
+// "index.djv", in any letter case.
+bool isIndexFileName(const QString &fileName);
+
+// The name of an item's book, without extension, and its title when the
+// document's metadata gives none: the file name without its extension; for
+// the index of a multi-file document the name of the folder that holds the
+// document, since every such document has the same file name.
+QString bookBaseName(const QString &sourcePath, PathStyle style = nativePathStyle());
+
+// The document as the bar, the batch lines and the closing message name it:
+// its file name; an index with its folder before it ("Moby Dick/index.djvu").
+QString documentName(const QString &sourcePath, PathStyle style = nativePathStyle());

@@ -69,7 +69,8 @@ QString RunOutcome::doneMessage(int listedFailures) const
         return message;
     if (converted > 0) {
         const QString folder = resultFolder();
-        message += converted == 1 ? QStringLiteral("\n\n1 file converted") : QStringLiteral("\n\n%1 files converted").arg(converted);
+        message += converted == 1 ? QStringLiteral("\n\n1 file converted")
+                                  : QStringLiteral("\n\n%1 files converted").arg(converted);
         message += m_stopped ? QStringLiteral(" before the stop") : QString();
         message += folder.isEmpty() ? QStringLiteral(".") : QStringLiteral(" into %1").arg(folder);
     } else if (m_stopped) {
@@ -78,7 +79,8 @@ QString RunOutcome::doneMessage(int listedFailures) const
     if (m_stopped) {
         QStringList undone;
         if (const int stopped = stoppedCount(); stopped > 0)
-            undone << (stopped == 1 ? QStringLiteral("1 file stopped") : QStringLiteral("%1 files stopped").arg(stopped));
+            undone << (stopped == 1 ? QStringLiteral("1 file stopped")
+                                    : QStringLiteral("%1 files stopped").arg(stopped));
         if (const int notStarted = notStartedCount(); notStarted > 0)
             undone << QStringLiteral("%1 not started").arg(notStarted);
         if (!undone.isEmpty())
@@ -90,7 +92,7 @@ QString RunOutcome::doneMessage(int listedFailures) const
                                           : QStringLiteral("\n\n%1 books have damaged pages:").arg(withDamage.size());
         for (qsizetype i = 0; i < withDamage.size() && i < listedFailures; ++i)
             message
-                += u'\n' + FileNameOf(withDamage.at(i).source) + QStringLiteral(": ") + withDamage.at(i).damageText();
+                += u'\n' + documentName(withDamage.at(i).source) + QStringLiteral(": ") + withDamage.at(i).damageText();
         if (withDamage.size() > listedFailures)
             message += QStringLiteral("\nand %1 more").arg(withDamage.size() - listedFailures);
     }
@@ -99,7 +101,7 @@ QString RunOutcome::doneMessage(int listedFailures) const
         return message;
     message += QStringLiteral("\n\n%1 of %2 files could not be converted:").arg(failed.size()).arg(total());
     for (qsizetype i = 0; i < failed.size() && i < listedFailures; ++i)
-        message += u'\n' + printableText(FileNameOf(failed.at(i).source)) + QStringLiteral(": ")
+        message += u'\n' + printableText(documentName(failed.at(i).source)) + QStringLiteral(": ")
             + printableText(failed.at(i).reason);
     if (failed.size() > listedFailures)
         message += QStringLiteral("\nand %1 more").arg(failed.size() - listedFailures);

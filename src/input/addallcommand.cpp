@@ -13,12 +13,10 @@ void AddAllDjVuFiles(
     FileList &list, Dialogs &dialogs, SettingsStore &settings, WindowPointer &pointer, ErrorReporter &reporter)
 {
     ErrorTrap trap(reporter, TrapLocation::PushButton4);
-    QString extension;
     QString startFolder;
     QString chosen;
     QStringList folders;
     QStringList unopened;
-    trap.step(100, [&] { extension = QStringLiteral("djvu"); });
     trap.step(102, [&] { startFolder = Settings::LastFolder.read(settings); });
     trap.step(104, [&] { chosen = BrowseForFolder(dialogs, BrowseFolderTitle, startFolder); });
     if (trap.test(106, [&] { return chosen.isEmpty(); }))
@@ -27,6 +25,6 @@ void AddAllDjVuFiles(
     trap.step(110, [&] { pointer.setPointer(Pointer::Hourglass); });
     trap.step(112, [&] { folders = QStringList { chosen + pathSeparator() }; });
     trap.step(114, [&] { GetSubDirectories2016(folders, true, reporter, &unopened); });
-    trap.step(116, [&] { AppendFolderFiles(list, folders, QStringLiteral("*.") + extension, unopened); });
+    trap.step(116, [&] { AppendFolderDocuments(list, folders, unopened); });
     trap.step(118, [&] { pointer.setPointer(Pointer::Default); });
 }

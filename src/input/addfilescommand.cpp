@@ -1,8 +1,9 @@
 #include "input/addfilescommand.h"
 
+#include "base/collapsebackslashes.h"
 #include "base/errorreport.h"
 #include "base/errortrap.h"
-#include "base/collapsebackslashes.h"
+#include "input/documentnames.h"
 #include "input/documentrefusals.h"
 #include "input/filelist.h"
 #include "platform/dialogs.h"
@@ -12,7 +13,6 @@
 
 namespace {
 const QString DialogTitle = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
-const QString DialogFilter = QStringLiteral("DjVu Files (*.djvu)");
 const QString TooManyFiles
     = QStringLiteral("You've selected too many files to add.\r\rPlease try adding via the \"Add All\" button.");
 } // namespace
@@ -24,7 +24,7 @@ void AddDjVuFiles(FileList &list, Dialogs &dialogs, ErrorReporter &reporter)
     bool selectionTooLarge = false;
     trap.step(100, [&] {
         try {
-            fileName = dialogs.openFiles(DialogTitle, DialogFilter);
+            fileName = dialogs.openFiles(DialogTitle, DocumentDialogFilter);
         } catch (const RuntimeError &error) {
             if (error.number() != ErrorNumber::DialogBufferTooSmall)
                 throw;

@@ -16,7 +16,7 @@ DocumentRefusals AppendDroppedPaths(FileList &list, const QStringList &paths, Er
             QStringList folders { path + pathSeparator() };
             QStringList unopened;
             GetSubDirectories2016(folders, true, reporter, &unopened);
-            AppendFolderFiles(list, folders, QStringLiteral("*.*"), unopened);
+            AppendFolderDocuments(list, folders, unopened);
         } else if (refusals.admit(path)) {
             list.append(path);
         }

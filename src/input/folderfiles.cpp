@@ -1,6 +1,7 @@
 #include "input/folderfiles.h"
 
 #include "base/collapsebackslashes.h"
+#include "input/documentnames.h"
 #include "input/filelist.h"
 #include "input/indirectdocuments.h"
 #include "input/listfiles.h"
@@ -31,9 +32,6 @@ bool isListable(const QString &name, const QString &path)
     const std::optional<int> attributes = readFileAttributes(path);
     return attributes && *attributes != HiddenArchive;
 }
-// Refused entries are named only where they would have been documents.
-const QString DocumentPattern = QStringLiteral("*.djvu");
-
 // The hidden-and-archive rule holds for them too; one whose attributes
 // cannot be read (its folder cannot be entered) is named.
 bool isRefusedListable(const QString &name, const QString &path)
@@ -45,8 +43,7 @@ bool isRefusedListable(const QString &name, const QString &path)
 }
 } // namespace
 
-void AppendFolderFiles(
-    FileList &list, const QStringList &folders, const QString &pattern, const QStringList &unopenedFolders)
+void AppendFolderDocuments(FileList &list, const QStringList &folders, const QStringList &unopenedFolders)
 {
     // A tree of many folders or a folder of many files keeps this phase busy
     // as long as the folder scan before it, so it lets the window in as often.
@@ -57,7 +54,8 @@ void AppendFolderFiles(
             return;
         const QString folder = entry.chopped(1);
         QStringList refused;
-        const QStringList names = ListFiles(folder, pattern, &pace, &refused);
+        QStringList names = ListFiles(folder, DocumentListingPattern, &pace, &refused);
+        names.removeIf([](const QString &name) { return !isDocumentName(name); });
         const QSet<QString> parts = partsOfIndirectDocuments(folder, names);
         for (const QString &name : names) {
             if (isClosing())
@@ -71,7 +69,7 @@ void AppendFolderFiles(
         }
         for (const QString &name : std::as_const(refused)) {
             const QString path = folder + pathSeparator() + name;
-            if (!name.startsWith(u'~') && MatchesWildcard(name, DocumentPattern) && isRefusedListable(name, path))
+            if (!name.startsWith(u'~') && isDocumentName(name) && isRefusedListable(name, path))
                 list.append(CollapseBackslashes(path));
         }
     }

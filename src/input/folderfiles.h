@@ -5,9 +5,9 @@
 
 class FileList;
 
-// Appends the files of every folder of a folder list (entries ending with
-// the path separator, as GetSubDirectories2016 leaves them) whose names match
-// the pattern, folder by folder in list order. Skipped: names starting with
+// Appends the DjVu documents (by documentnames.h's rule) of every folder of a
+// folder list (entries ending with the path separator, as
+// GetSubDirectories2016 leaves them), folder by folder in list order. Skipped: names starting with
 // "~", files that cannot be opened, files whose attribute value is exactly
 // hidden and archive (temporary files and writable dot-files), and the page
 // files of a multi-file document whose index the folder lists
@@ -17,8 +17,7 @@ class FileList;
 //
 // What the scan met but cannot take is appended too, so that the run names
 // each with its reason and counts it as failed instead of passing over it in
-// silence: *.djvu entries the probe refused (a file that cannot be read, a
+// silence: document names the probe refused (a file that cannot be read, a
 // FIFO, a device, a link to such), after the files of their folder, and at
 // the end the folders GetSubDirectories2016 could not open.
-void AppendFolderFiles(
-    FileList &list, const QStringList &folders, const QString &pattern, const QStringList &unopenedFolders = {});
+void AppendFolderDocuments(FileList &list, const QStringList &folders, const QStringList &unopenedFolders = {});

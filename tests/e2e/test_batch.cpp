@@ -88,6 +88,8 @@ private Q_SLOTS:
     void damagedDocumentGivesTheBookItCan_data();
     void damagedDocumentGivesTheBookItCan();
     void indirectDocumentIsOneBook();
+    void metadataReachesTheBookAsTheDocumentSaysIt_data();
+    void metadataReachesTheBookAsTheDocumentSaysIt();
     void fileIsConvertedBesideItsSource();
     void bundledSamplesAreConverted();
     void jobsConvertEveryDocumentOnce();
@@ -376,8 +378,8 @@ void BatchTest::damagedDocumentGivesTheBookItCan()
 }
 
 // A folder with a multi-file document (an index beside a file for each
-// page) and a bundled one gives two books, the first titled after its
-// folder, as its index is only "index"; documents named *.djv count too.
+// page) and a bundled one gives two books, the first named and titled after
+// its folder, as its index is only "index"; documents named *.djv count too.
 void BatchTest::indirectDocumentIsOneBook()
 {
     QUARVEL_SKIP_WITHOUT_TOOL(djvuToolsAvailable(), "DjVuLibre\'s command-line tools are not installed");
@@ -393,8 +395,13 @@ void BatchTest::indirectDocumentIsOneBook()
 
     QCOMPARE(outcome.exitCode, 0);
     QCOMPARE(outcome.out, QStringLiteral("Done.\n3 converted, 0 failed\n"));
-    QCOMPARE(conversionTreeEntries(out), QStringList({ "atlas.mobi", "index.mobi", "short.mobi" }));
-    const BookContents indirect = readBook(out + QStringLiteral("/index.mobi"), BookFormat::Mobi);
+    QCOMPARE(conversionTreeEntries(out), QStringList({ "Moby Dick.mobi", "atlas.mobi", "short.mobi" }));
+    QVERIFY2(steadyLines(outcome.err)
+                 .filter(QRegularExpression(QStringLiteral(R"(^\[\d/3\] Moby Dick/index\.djvu$)")))
+                 .size()
+            == 1,
+        qPrintable(outcome.err));
+    const BookContents indirect = readBook(out + QStringLiteral("/Moby Dick.mobi"), BookFormat::Mobi);
     QCOMPARE(indirect.pages.size(), 3);
     QCOMPARE(indirect.title, QStringLiteral("Moby Dick"));
     QCOMPARE(pagesIn(out + QStringLiteral("/atlas.mobi")), 2);
@@ -404,7 +411,74 @@ void BatchTest::indirectDocumentIsOneBook()
     QCOMPARE(
         convert({ QStringLiteral("--format"), QStringLiteral("epub"), QStringLiteral("--out"), out, index }).exitCode,
         0);
-    QCOMPARE(readBook(out + QStringLiteral("/index.epub"), BookFormat::Epub).title, QStringLiteral("Moby Dick"));
+    QCOMPARE(readBook(out + QStringLiteral("/Moby Dick.epub"), BookFormat::Epub).title, QStringLiteral("Moby Dick"));
+}
+
+void BatchTest::metadataReachesTheBookAsTheDocumentSaysIt_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("author");
+    QTest::addColumn<QString>("expectedTitle");
+    QTest::addColumn<QString>("expectedAuthor");
+
+    QTest::newRow("no author, unknown language, MOBI") << "mobi"
+                                                       << "plain"
+                                                       << "Plain" << QString() << "Plain" << QString();
+    QTest::newRow("no author, unknown language, AZW3") << "azw3"
+                                                       << "plain"
+                                                       << "Plain" << QString() << "Plain" << QString();
+    QTest::newRow("texts XML cannot carry, MOBI")
+        << "mobi" << QStringLiteral("odd\x01") << QStringLiteral("\x02\x03") << QStringLiteral("Mel\x01ville")
+        << QStringLiteral("'odd\\x01'") << "Melville";
+    // Past what one argument of a command line may hold.
+    const QString longTitle = QString(40000, QChar(u'Ж')) + QStringLiteral("e\u0301");
+    QTest::newRow("a title of 128 KiB, AZW3")
+        << "azw3"
+        << "long" << longTitle + longTitle << QStringLiteral("A") << longTitle.left(1000) << "A";
+}
+
+// What calibre is told and what it would make up: the book carries the
+// document's title and author, cleaned and cut to 1,000 characters, no
+// author record where the document names none (ebook-meta then shows its
+// own "Unknown", as for any book without one) and "und" where the language
+// is unknown (ebook-meta shows no language, where calibre would have
+// written English).
+void BatchTest::metadataReachesTheBookAsTheDocumentSaysIt()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, fileName);
+    QFETCH(QString, title);
+    QFETCH(QString, author);
+    QFETCH(QString, expectedTitle);
+    QFETCH(QString, expectedAuthor);
+    QUARVEL_SKIP_WITHOUT_TOOL(djvuToolsAvailable(), "DjVuLibre's command-line tools are not installed");
+    const QString source = makeBitonalDjVu(m_root->path(), 1, fileName);
+    QVERIFY(!source.isEmpty());
+    QList<QPair<QString, QString>> metadata { { QStringLiteral("title"), title } };
+    if (!author.isEmpty())
+        metadata.append({ QStringLiteral("author"), author });
+    QVERIFY(describeDjVu(source, QString(), metadata));
+
+    const Outcome outcome = convert({ QStringLiteral("--format"), format, source });
+
+    QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.err));
+    const QString book = path(fileName + u'.' + format);
+    const BookContents contents = readBook(book, format == QLatin1String("mobi") ? BookFormat::Mobi : BookFormat::Azw3);
+    QVERIFY2(contents.readable, qPrintable(contents.problem));
+    QCOMPARE(contents.title, expectedTitle);
+    QCOMPARE(contents.authors, expectedAuthor.isEmpty() ? QStringList() : QStringList { expectedAuthor });
+    QProcess meta;
+    meta.start(QStringLiteral("ebook-meta"), { book });
+    QVERIFY(meta.waitForFinished(120000));
+    QMap<QString, QString> fields;
+    for (const QString &line : QString::fromUtf8(meta.readAllStandardOutput()).split(u'\n'))
+        fields.insert(line.section(u':', 0, 0).trimmed(), line.section(u':', 1).trimmed());
+    QCOMPARE(fields.value(QStringLiteral("Title")), expectedTitle);
+    QCOMPARE(fields.value(QStringLiteral("Author(s)")).section(u'[', 0, 0).trimmed(),
+        expectedAuthor.isEmpty() ? QStringLiteral("Unknown") : expectedAuthor);
+    QVERIFY2(!fields.contains(QStringLiteral("Languages")), qPrintable(fields.value(QStringLiteral("Languages"))));
 }
 
 void BatchTest::fileIsConvertedBesideItsSource()

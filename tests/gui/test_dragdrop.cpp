@@ -48,7 +48,7 @@ private Q_SLOTS:
     void refusesDataWithoutFiles_data();
     void refusesDataWithoutFiles();
     void filesAreListedExactlyAsDropped();
-    void folderListsEveryTypeInItsTree();
+    void folderListsTheDocumentsOfItsTree();
     void twoFoldersEachListedOnce();
     void folderAndFileInDropOrder();
     void dropIsAlwaysTakenAsACopy_data();
@@ -136,17 +136,17 @@ void TestDragDrop::filesAreListedExactlyAsDropped()
     QCOMPARE(items(), (QStringList { book, text, book, hidden, missing }));
 }
 
-void TestDragDrop::folderListsEveryTypeInItsTree()
+// A dropped folder is scanned as "Add All" scans it: its DjVu documents,
+// .djvu and .djv in any letter case, and no file of another type.
+void TestDragDrop::folderListsTheDocumentsOfItsTree()
 {
     TreeFixture tree;
     tree.addFiles({ "top/a.djvu", "top/README", "top/~tmp.doc", "top/.cache", "top/sub/b.txt", "top/sub/deeper/c.PDF",
-        "top/bad\tname/d.djvu" });
+        "top/sub/deeper/e.DJV", "top/bad\tname/d.djvu" });
     QVERIFY(dragAndDrop(fileData({ tree.path("top") })));
     const QStringList listed = items();
-    QCOMPARE(sorted(listed),
-        (QStringList { tree.path("top/README"), tree.path("top/a.djvu"), tree.path("top/sub/b.txt"),
-            tree.path("top/sub/deeper/c.PDF") }));
-    QCOMPARE(listed.last(), tree.path("top/sub/deeper/c.PDF"));
+    QCOMPARE(sorted(listed), (QStringList { tree.path("top/a.djvu"), tree.path("top/sub/deeper/e.DJV") }));
+    QCOMPARE(listed.last(), tree.path("top/sub/deeper/e.DJV"));
 }
 
 void TestDragDrop::twoFoldersEachListedOnce()

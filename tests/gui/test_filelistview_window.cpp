@@ -1,5 +1,5 @@
-#include "base/settings.h"
 #include "app/ui/form1.h"
+#include "base/settings.h"
 #include "input/ui/filelistview.h"
 #include "support/form1controls.h"
 #include "support/scripteddialogs.h"
@@ -93,7 +93,7 @@ void TestFileListViewWindow::addAllCancelledChangesNothing()
 void TestFileListViewWindow::droppedFolderIsScanned()
 {
     TreeFixture tree;
-    tree.addFiles({ "folder/a.djvu", "folder/inner/b.txt" });
+    tree.addFiles({ "folder/a.djvu", "folder/inner/b.txt", "folder/inner/c.DjV" });
     QMimeData data;
     data.setUrls({ QUrl::fromLocalFile(tree.path("folder")) });
     QWidget *viewport = m_ui->ListView1->viewport();
@@ -102,7 +102,7 @@ void TestFileListViewWindow::droppedFolderIsScanned()
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &drop);
-    QCOMPARE(items(), (QStringList { tree.path("folder/a.djvu"), tree.path("folder/inner/b.txt") }));
+    QCOMPARE(items(), (QStringList { tree.path("folder/a.djvu"), tree.path("folder/inner/c.DjV") }));
 }
 
 void TestFileListViewWindow::dragPointerComesFromTheApplicationFolder()

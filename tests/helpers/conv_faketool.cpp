@@ -115,16 +115,23 @@ int main(int argc, char *argv[])
     const std::string convertPrefix = "/convert=";
     if (tool == "DjVuConvert.exe" && arguments.size() >= 3 && arguments[1] == "/silent"
         && arguments[2].rfind(convertPrefix, 0) == 0) {
-        // The info and cover files come out empty but for a language asked
-        // for: the fake knows no outline.
+        // The info and cover files come out empty but for the title given
+        // and a language asked for: the fake knows no outline.
         std::string contents;
         readAll(arguments[0], contents);
         const std::size_t language = contents.find("LANGUAGE=");
+        std::string title;
+        for (const std::string &argument : arguments) {
+            if (argument.rfind("/title=", 0) == 0)
+                title = argument.substr(7);
+        }
         for (std::size_t i = 3; i < arguments.size(); ++i) {
             for (const std::string prefix : { "/info=", "/cover=" }) {
                 if (arguments[i].rfind(prefix, 0) != 0)
                     continue;
                 std::ofstream file(arguments[i].substr(prefix.size()));
+                if (prefix == "/info=" && !title.empty())
+                    file << "title\t" << title << '\n';
                 if (prefix == "/info=" && language != std::string::npos)
                     file << "language\t"
                          << contents.substr(language + 9, contents.find_first_of(" \n", language) - language - 9)

@@ -183,6 +183,39 @@ for command in quarvel quarvel-convert; do
   check "man page of $command names the command" bash -c "zcat '$page' | grep -q '^$command \\\\- '"
 done
 check "man page of quarvel-convert explains --out" bash -c "zcat /usr/share/man/man1/quarvel-convert.1.gz | grep -q -- 'out'"
+# Both pages say what the environment changes, which files the program
+# keeps, and how it is used.
+page_has() { # page_has PAGE EXTENDED-REGEX: a line of the page's source matches
+  zcat "$1" | grep -Eq -- "$2"
+}
+for command in quarvel quarvel-convert; do
+  page=/usr/share/man/man1/$command.1.gz
+  for section in ENVIRONMENT FILES EXAMPLES; do
+    check "man page of $command has a section $section" page_has "$page" "^\.SH \"?$section\"?\$"
+  done
+  for variable in TEMP QUARVEL_STALL_SECONDS XDG_CACHE_HOME; do
+    check "man page of $command explains $variable" page_has "$page" "^\.B $variable\$"
+  done
+  check "man page of $command names the work folder" page_has "$page" 'quarvel-work'
+done
+check "man page of quarvel names the settings file" page_has /usr/share/man/man1/quarvel.1.gz 'Wendmoor\.ini'
+check "man page of quarvel explains --list" page_has /usr/share/man/man1/quarvel.1.gz '^\.B \\-\\-list$'
+check "quarvel --list prints the documents without a display" \
+  bash -c "test \"\$(env -u DISPLAY -u WAYLAND_DISPLAY quarvel --list '$app_dir/Samples' | wc -l)\" -eq 3"
+# The screens of --device are one list inside the option's paragraph: every
+# screen a line of its own, indented deeper than the option.
+device_list_in_paragraph() {
+  local page keys key line option_indent
+  page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -P cat quarvel-convert 2>/dev/null)
+  option_indent=$(grep -m1 -- '--device SCREEN' <<<"$page" | sed 's/[^ ].*//' | wc -c)
+  keys=$(quarvel-convert --help | sed -n '/--device/,/WIDTHxHEIGHT/p' | grep -o '^ \{8,\}[0-9][^ ]*' | tr -d ' ')
+  [[ -n $keys ]] || { echo "the help lists no screens"; return 1; }
+  while read -r key; do
+    line=$(grep -m1 -- "^ *$key  " <<<"$page") || { echo "no line of its own: $key"; return 1; }
+    (( $(sed 's/[^ ].*//' <<<"$line" | wc -c) > option_indent )) || { echo "not inside --device: $line"; return 1; }
+  done <<<"$keys"
+}
+check "quarvel-convert(1) lays out the screens of --device as a list in its paragraph" device_list_in_paragraph
 # Every screen size of the help, as man shows the installed page: "×" in a
 # UTF-8 locale, "x" in an ASCII one, never "??".
 page_shows_sizes() { # page_shows_sizes LOCALE SIGN
@@ -197,6 +230,25 @@ page_shows_sizes() { # page_shows_sizes LOCALE SIGN
 }
 check "quarvel-convert(1) shows the screen sizes as written (UTF-8)" page_shows_sizes C.UTF-8 ×
 check "quarvel-convert(1) shows the screen sizes as written (ASCII)" page_shows_sizes C x
+# Debian's documents: a machine-readable copyright file that names the
+# licence of every bundled part, and the README.
+doc=/usr/share/doc/quarvel
+check "$doc/copyright is installed, uncompressed" test -f "$doc/copyright"
+check "the copyright file is machine-readable (DEP-5)" \
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright"
+every_licence_explained() { # each License of a Files paragraph has a paragraph of its own
+  local licence
+  while read -r licence; do
+    grep -q "^License: $licence\$" <(awk 'BEGIN{RS=""} !/^Files:/' "$doc/copyright") ||
+      { echo "no text for the licence $licence"; return 1; }
+  done < <(awk 'BEGIN{RS=""} /^Files:/' "$doc/copyright" | sed -n 's/^License: //p' | sort -u)
+}
+check "every licence of the copyright file is given" every_licence_explained
+for part in tiff2pdf DjVuLibre libzip qpdf unziplib; do
+  check "the copyright file names $part" grep -q "$part" "$doc/copyright"
+done
+check "$doc/README.md.gz is the README" bash -c "zcat '$doc/README.md.gz' | head -1 | grep -q '^# Quarvel'"
+
 # What a user reads before installing, and in the menu, names every format.
 description=$(dpkg-deb -f "$deb" Description)
 for format in MOBI AZW3 EPUB; do

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void refusedInputsDeployNothing_data();
     void refusedInputsDeployNothing();
     void convertsEveryItemAndCleansUp();
+    void anIndexIsNamedAfterItsFolder();
     void toolsGetTheirCommandLines();
     void failedItemsAreNamedAndKeepOldResults();
     void sameOutputTwiceGetsANumber();
@@ -181,7 +182,7 @@ void TestConversionRun::toolsGetTheirCommandLines()
     QVERIFY(QFileInfo(run).fileName().startsWith(QStringLiteral("quarvel-run-")));
     QCOMPARE(log.at(0),
         prefix + run + "/1.tif\t/info=" + run + "/1.info\t/cover=" + run + "/1.jpg\t/pictures=" + run
-            + "/1.pages\t/gif");
+            + "/1.pages\t/title=" + base + "\t/gif");
     QCOMPARE(log.at(1), QStringList({ "tiff2pdf.exe", "-z", run + "/1.tif", "-o", run + "/1.pdf" }).join(u'\t'));
     QCOMPARE(
         log.at(2), QStringList({ "ebook-convert.exe", run + "/1.pdf", run + "/1.mobi", "--title", base }).join(u'\t'));
@@ -211,6 +212,26 @@ void TestConversionRun::toolsGetTheirCommandLines()
             .join(u'\t'));
     QCOMPARE(checked, QList<BookFormat>({ BookFormat::Epub }));
     QCOMPARE(readFile(m_out->path() + u'/' + base + QStringLiteral(".epub")), "EPUB\n" + DjVu + "LANGUAGE=ru pages");
+}
+
+// Every multi-file document's index is "index.djvu": its book, its title,
+// the bar and the closing message name it after its folder.
+void TestConversionRun::anIndexIsNamedAfterItsFolder()
+{
+    source(QStringLiteral("Moby Dick/index.djvu"), "fine");
+    source(QStringLiteral("Atlas/INDEX.DJV"), "FAIL-DjVuConvert.exe");
+
+    m_run->run();
+
+    QCOMPARE(conversionTreeEntries(m_out->path()), QStringList({ "Moby Dick.mobi" }));
+    QVERIFY(m_host->bar.texts.contains(QStringLiteral("Please wait patiently.. Processing: Moby Dick/index.djvu")));
+    QVERIFY(logLines()
+                .filter(QStringLiteral("ebook-convert.exe"))
+                .first()
+                .endsWith(QStringLiteral("\t--title\tMoby Dick")));
+    QCOMPARE(m_host->dialogsState.messages,
+        QStringList({ "Done.\n\n1 file converted into " + m_out->path()
+            + "/\n\n1 of 2 files could not be converted:\nAtlas/INDEX.DJV: failing on request" }));
 }
 
 void TestConversionRun::failedItemsAreNamedAndKeepOldResults()

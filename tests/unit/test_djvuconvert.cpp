@@ -193,6 +193,8 @@ private Q_SLOTS:
     void convertsSharedDictionaryBooksUnderLoad();
     void writesTheBookInfo_data();
     void writesTheBookInfo();
+    void settlesTheTitle_data();
+    void settlesTheTitle();
     void rejectsBadCommandLines_data();
     void rejectsBadCommandLines();
     void blankPagesAreWhitePaper();
@@ -384,13 +386,35 @@ void TestDjVuConvert::writesTheBookInfo_data()
                           " (\"By number\" \"#4\"))")
         << Metadata {} << PageTitles { { 2, QStringLiteral("Preface") } }
         << QStringLiteral("language\tund\nentry\t1\t3\tBy id\nentry\t1\t2\tBy title\nentry\t1\t4\tBy number\n");
-    QTest::newRow("entries leading nowhere dropped, their children move up")
+    // A heading without a page of its own leads where its first child leads
+    // and keeps its children; without a child it is left out.
+    QTest::newRow("entries leading nowhere lead to their first child's page")
         << QStringLiteral("(bookmarks (\"Start\" \"#1\") (\"Lost\" \"#page0099.djvu\" (\"Kept child\" \"#2\""
                           " (\"Grandchild\" \"#3\"))) (\"Past the end\" \"#9\") (\"Web\" \"http://example.org/\")"
                           " (\"No target\" \"\" (\"Lost too\" \"#0\" (\"Deep\" \"#2\"))) (\"End\" \"#4\"))")
         << Metadata {} << PageTitles {}
-        << QStringLiteral("language\tund\nentry\t1\t1\tStart\nentry\t1\t2\tKept child\nentry\t2\t3\tGrandchild\n"
-                          "entry\t1\t2\tDeep\nentry\t1\t4\tEnd\n");
+        << QStringLiteral("language\tund\nentry\t1\t1\tStart\nentry\t1\t2\tLost\nentry\t2\t2\tKept child\n"
+                          "entry\t3\t3\tGrandchild\nentry\t1\t2\tNo target\nentry\t2\t2\tLost too\n"
+                          "entry\t3\t2\tDeep\nentry\t1\t4\tEnd\n");
+    QTest::newRow("a heading without a page keeps its place in the contents")
+        << QStringLiteral("(bookmarks (\"Appendices\" \"\" (\"Appendix 1: IW44 coding\" \"\" (\"Wavelets\" \"#3\"))"
+                          " (\"Appendix 2\" \"#4\")))")
+        << Metadata {} << PageTitles {}
+        << QStringLiteral("language\tund\nentry\t1\t3\tAppendices\nentry\t2\t3\tAppendix 1: IW44 coding\n"
+                          "entry\t3\t3\tWavelets\nentry\t2\t4\tAppendix 2\n");
+    // Control characters, U+FFFE, U+FFFF and encoded surrogates are left
+    // out; an outline title left with nothing names its page.
+    QTest::newRow("characters XML cannot carry left out")
+        << QStringLiteral("(bookmarks (\"\\001Intro\\037\" \"#1\") (\"\\001\\002\" \"#2\")"
+                          " (\"A\\357\\277\\276B\\357\\277\\277C\\355\\240\\200D\" \"#3\")"
+                          " (\"\\302\\240\\013\" \"#4\"))")
+        << Metadata { { "title", QStringLiteral("\x01\x02") },
+               { "author",
+                   QStringLiteral("Mel\x7fvil\x1b"
+                                  "le") } }
+        << PageTitles {}
+        << QStringLiteral("author\tMel\x7fville\nlanguage\tund\nentry\t1\t1\tIntro\nentry\t1\t2\tPage 2\n"
+                          "entry\t1\t3\tABCD\nentry\t1\t4\tPage 4\n");
     QTest::newRow("tabs and line breaks become spaces, empty titles dropped")
         << QStringLiteral("(bookmarks (\"A\\tB\\nC\\r\" \"#1\") (\"\" \"#2\" (\"Under an empty one\" \"#3\"))"
                           " (\"  \" \"#4\"))")
@@ -436,6 +460,51 @@ void TestDjVuConvert::writesTheBookInfo()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()), expected);
     QCOMPARE(filesIn(dir.path()), QStringList({ "book info.txt", "book.djvu", "book.tif" }));
+}
+
+void TestDjVuConvert::settlesTheTitle_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("documentTitle");
+    QTest::addColumn<QString>("titleOption");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("the document's own") << "book"
+                                        << "Moby Dick"
+                                        << "Given"
+                                        << "Moby Dick";
+    QTest::newRow("the option's when the document's shows nothing") << "book" << QStringLiteral("\x01\x02") << "Given"
+                                                                    << "Given";
+    QTest::newRow("the file name's when the option shows nothing")
+        << "book" << QString() << QStringLiteral("\uFFFE\x01\uFFFF") << "book";
+    QTest::newRow("a printable form as the program gives it")
+        << QStringLiteral("\x01") << QString() << QStringLiteral("'\\x01'") << QStringLiteral("'\\x01'");
+    QTest::newRow("Untitled when nothing shows")
+        << QStringLiteral("\x01\x1f") << QString() << QStringLiteral("\x02") << "Untitled";
+}
+
+// /title= with /info=: the info file names the book's title as the EPUB
+// would settle it, cleaned of what XML cannot carry.
+void TestDjVuConvert::settlesTheTitle()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, documentTitle);
+    QFETCH(QString, titleOption);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString djvu = makeBitonalDjVu(dir.path(), 1, fileName);
+    QVERIFY(!djvu.isEmpty());
+    if (!documentTitle.isEmpty())
+        QVERIFY(describeDjVu(djvu, QString(), { { "title", documentTitle } }));
+    const QString info = dir.path() + QStringLiteral("/info.txt");
+
+    const Run run = runConvert(m_program, djvu, dir.path() + QStringLiteral("/book.tif"),
+        { QStringLiteral("/info=") + info, QStringLiteral("/title=") + titleOption });
+
+    QVERIFY2(run.exitCode == 0, run.errors.constData());
+    QFile file(info);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readLine()), QStringLiteral("title\t") + expected + u'\n');
 }
 
 void TestDjVuConvert::rejectsBadCommandLines_data()

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -98,6 +99,29 @@ QByteArray readEntry(const QString &book, const QString &name)
     return archive.contains(name) ? archive.read(name) : QByteArray();
 }
 
+// The Unix mode of each entry as the archive's central directory stores
+// it, by name.
+QMap<QString, int> entryModes(const QString &book)
+{
+    QFile file(book);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const auto number = [&](qsizetype at, int size) {
+        quint32 value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = (value << 8) | uchar(bytes[at + i]);
+        return value;
+    };
+    QMap<QString, int> modes;
+    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0 && at + 46 <= bytes.size();
+         at = bytes.indexOf("PK\x01\x02", at + 46)) {
+        const QString name = QString::fromUtf8(bytes.mid(at + 46, number(at + 28, 2)));
+        modes.insert(name, int(number(at + 38, 4) >> 16) & 07777);
+    }
+    return modes;
+}
+
 // The sample book: a text page in Russian, a landscape colour page with
 // Greek and markup characters, a page without text; a nested outline with
 // an entry that leads nowhere.
@@ -122,6 +146,7 @@ private Q_SLOTS:
     void writesAValidFixedLayoutBook();
     void describesTheBook_data();
     void describesTheBook();
+    void textsNoXmlCanCarry();
     void readsTextLayersOfAnyDepth();
     void wordsTurnWithTheirPage_data();
     void wordsTurnWithTheirPage();
@@ -322,6 +347,41 @@ void TestEpubBook::describesTheBook()
         QStringLiteral("<meta property=\"dcterms:modified\">\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ</meta>"))));
     QVERIFY(package.contains(
         QRegularExpression(QStringLiteral("<dc:identifier id=\"book-id\">urn:uuid:[0-9a-f-]{36}</dc:identifier>"))));
+}
+
+// A document whose title, author, outline and file name hold nothing XML
+// can carry still makes a book epubcheck accepts: the title falls back to
+// "Untitled", the author goes, an outline entry names its page, and a
+// heading without a page of its own leads to its first child's. Every entry
+// is stored readable by all and writable by its owner alone.
+void TestEpubBook::textsNoXmlCanCarry()
+{
+    QTemporaryDir dir;
+    const QString djvu = makeBitonalDjVu(dir.path(), 2, QStringLiteral("\x01\x02"));
+    QVERIFY(!djvu.isEmpty());
+    QVERIFY(describeDjVu(djvu,
+        QStringLiteral("(bookmarks (\"\\001\\002\" \"#1\") (\"Ap\\357\\277\\277pendix\" \"\" (\"Part\\013\" \"#2\")))"),
+        { { "title", QStringLiteral("\x03\uFFFE") }, { "author", QStringLiteral("\x04") } }));
+    const QString book = dir.path() + QStringLiteral("/book.epub");
+
+    const Run run = runConvert({ djvu, QStringLiteral("/silent"), QStringLiteral("/epub=") + book });
+
+    QVERIFY2(run.exitCode == 0, run.errors.constData());
+    const QString problems = epubCheckProblems(book);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    const BookContents read = readBook(book, BookFormat::Epub);
+    QVERIFY2(read.readable, qPrintable(read.problem));
+    QCOMPARE(read.title, QStringLiteral("Untitled"));
+    QCOMPARE(read.authors, QStringList());
+    QStringList contents;
+    for (const TocEntry &entry : read.toc)
+        contents << QStringLiteral("%1 %2@%3").arg(entry.level).arg(entry.title).arg(entry.pageIndex + 1);
+    QCOMPARE(contents, QStringList({ "0 Page 1@1", "0 Appendix@2", "1 Part@2" }));
+
+    const QMap<QString, int> modes = entryModes(book);
+    QVERIFY(modes.size() > 5);
+    for (auto mode = modes.cbegin(); mode != modes.cend(); ++mode)
+        QVERIFY2(mode.value() == 0644, qPrintable(mode.key() + QStringLiteral(": %1").arg(mode.value(), 0, 8)));
 }
 
 // OCR tools nest words in columns, regions and paragraphs, or stop at lines

@@ -44,6 +44,17 @@ hang)
 esac
 )";
 
+// The MOBI header's locale code of Russian, as calibre writes it.
+constexpr quint32 Russian = 0x19;
+
+quint32 readBig(const QByteArray &bytes, qsizetype at)
+{
+    quint32 value = 0;
+    for (int i = 0; i < 4; ++i)
+        value = (value << 8) | uchar(bytes[at + i]);
+    return value;
+}
+
 QByteArray bigEndian(quint32 value, int size = 4)
 {
     QByteArray bytes;
@@ -62,6 +73,7 @@ QByteArray headerRecord(int version, const QList<QPair<quint32, QByteArray>> &ex
     record.replace(16, 8, "MOBI" + bigEndian(232));
     record.replace(0x1C, 4, bigEndian(65001)); // UTF-8
     record.replace(0x24, 4, bigEndian(quint32(version)));
+    record.replace(0x5C, 4, bigEndian(Russian));
     record.replace(0x80, 4, bigEndian(0x40));
     QByteArray entries;
     for (const auto &[type, value] : exth)
@@ -245,22 +257,36 @@ void TestLauncher::kindleBooksLoseTheConversionDate_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<bool>("joint");
     QTest::addColumn<bool>("dateKept");
+    QTest::addColumn<bool>("authorKept");
+    QTest::addColumn<bool>("languageKept");
 
-    QTest::newRow("MOBI 6") << "book.mobi" << QStringList() << false << false;
-    QTest::newRow("MOBI 6 and KF8") << "book.mobi" << QStringList() << true << false;
-    QTest::newRow("AZW3") << "book.azw3" << QStringList() << false << false;
-    QTest::newRow("the document's own date") << "book.azw3" << QStringList { "--pubdate", "1869" } << false << true;
+    const QStringList named { "--authors", "Лев Толстой", "--language", "ru" };
+    QTest::newRow("MOBI 6") << "book.mobi" << named << false << false << true << true;
+    QTest::newRow("MOBI 6 and KF8") << "book.mobi" << named << true << false << true << true;
+    QTest::newRow("AZW3") << "book.azw3" << named << false << false << true << true;
+    QTest::newRow("the document's own date")
+        << "book.azw3" << named + QStringList { "--pubdate", "1869" } << false << true << true << true;
+    QTest::newRow("no author") << "book.azw3" << QStringList { "--pubdate", "1869", "--language", "ru" } << false
+                               << true << false << true;
+    QTest::newRow("undetermined language")
+        << "book.azw3" << QStringList { "--authors", "Лев Толстой", "--language", "und" } << false << false << true
+        << false;
+    QTest::newRow("nothing named, MOBI 6 and KF8") << "book.mobi" << QStringList() << true << false << false << false;
 }
 
 // The launcher edits the Palm database calibre wrote: every header loses its
-// date record, and everything else (other records, the name, the records
-// after the header) stays as it was.
+// date record, the "Unknown" calibre put in when no author was given and the
+// language (its record and its locale code) when none was named, and
+// everything else (other records, the name, the records after the header)
+// stays as it was.
 void TestLauncher::kindleBooksLoseTheConversionDate()
 {
     QFETCH(QString, output);
     QFETCH(QStringList, options);
     QFETCH(bool, joint);
     QFETCH(bool, dateKept);
+    QFETCH(bool, authorKept);
+    QFETCH(bool, languageKept);
     const QList<QPair<quint32, QByteArray>> exth { { 100, "Лев Толстой" }, { 106, "2026-12-13T08:30:58+00:00" },
         { 201, bigEndian(0) }, { 524, "ru" } };
     const QByteArray name = "Война и мир";
@@ -296,9 +322,12 @@ void TestLauncher::kindleBooksLoseTheConversionDate()
         const MobiHeader header = readMobiHeader(database.record(index));
         QCOMPARE(header.fullName, QString::fromUtf8(name));
         QCOMPARE(header.exthValues(106).isEmpty(), !dateKept);
-        QCOMPARE(header.exthValues(100), QList<QByteArray> { exth[0].second });
-        QCOMPARE(header.exthValues(524), QList<QByteArray> { "ru" });
-        QCOMPARE(header.exth.size(), exth.size() - (dateKept ? 0 : 1) + (joint && index == 0 ? 1 : 0));
+        QCOMPARE(header.exthValues(100), authorKept ? QList<QByteArray> { exth[0].second } : QList<QByteArray>());
+        QCOMPARE(header.exthValues(524), languageKept ? QList<QByteArray> { "ru" } : QList<QByteArray>());
+        QCOMPARE(readBig(database.record(index).toByteArray(), 0x5C), languageKept ? Russian : 0u);
+        QCOMPARE(header.exth.size(),
+            exth.size() - (dateKept ? 0 : 1) - (authorKept ? 0 : 1) - (languageKept ? 0 : 1)
+                + (joint && index == 0 ? 1 : 0));
     }
 }
 

@@ -172,22 +172,43 @@ void TestNaming::titlesFromFileNames_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<PathStyle>("style");
     QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("name");
 
-    QTest::newRow("a bundled document") << "/lib/Moby Dick.djvu" << PathStyle::Posix << "Moby Dick";
-    QTest::newRow("a multi-file document's index") << "/lib/Moby Dick/index.djvu" << PathStyle::Posix << "Moby Dick";
+    QTest::newRow("a bundled document") << "/lib/Moby Dick.djvu" << PathStyle::Posix << "Moby Dick"
+                                        << "Moby Dick.djvu";
+    QTest::newRow("a multi-file document's index") << "/lib/Moby Dick/index.djvu" << PathStyle::Posix << "Moby Dick"
+                                                   << "Moby Dick/index.djvu";
     QTest::newRow("index in capitals, short extension")
-        << "C:\\Books\\Moby Dick\\INDEX.DJV" << PathStyle::Windows << "Moby Dick";
-    QTest::newRow("an index at a drive's root") << "C:\\index.djvu" << PathStyle::Windows << "index";
-    QTest::newRow("an index without a folder") << "index.djvu" << PathStyle::Posix << "index";
-    QTest::newRow("a name that only starts with index") << "/lib/indexes.djvu" << PathStyle::Posix << "indexes";
+        << "C:\\Books\\Moby Dick\\INDEX.DJV" << PathStyle::Windows << "Moby Dick"
+        << "Moby Dick\\INDEX.DJV";
+    QTest::newRow("index in mixed case") << "/lib/Atlas/Index.DjVu" << PathStyle::Posix << "Atlas"
+                                         << "Atlas/Index.DjVu";
+    QTest::newRow("an index at a drive's root") << "C:\\index.djvu" << PathStyle::Windows << "index"
+                                                << "index.djvu";
+    QTest::newRow("an index at the root") << "/index.djvu" << PathStyle::Posix << "index"
+                                          << "index.djvu";
+    QTest::newRow("an index without a folder") << "index.djvu" << PathStyle::Posix << "index"
+                                               << "index.djvu";
+    QTest::newRow("a name that only starts with index") << "/lib/indexes.djvu" << PathStyle::Posix << "indexes"
+                                                        << "indexes.djvu";
+    QTest::newRow("index of another kind") << "/lib/Atlas/index.html" << PathStyle::Posix << "index"
+                                           << "index.html";
+    QTest::newRow("index without extension") << "/lib/Atlas/index" << PathStyle::Posix << "index"
+                                             << "index";
 }
 
+// The book's name and its title when the document has none, and the name
+// the bar, the batch lines and the closing message show.
 void TestNaming::titlesFromFileNames()
 {
     QFETCH(QString, source);
     QFETCH(PathStyle, style);
     QFETCH(QString, title);
-    QCOMPARE(titleFromFileName(source, style), title);
+    QFETCH(QString, name);
+    QCOMPARE(bookBaseName(source, style), title);
+    QCOMPARE(documentName(source, style), name);
+    QCOMPARE(FileNameOf(outputPathBesideSource(source, bookBaseName(source, style), style), style),
+        title + QStringLiteral(".mobi"));
 }
 
 QTEST_GUILESS_MAIN(TestNaming)

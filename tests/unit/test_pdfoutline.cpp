@@ -219,7 +219,9 @@ void PdfOutlineTest::outlineFollowsTheEntries_data()
                                                                    "entry\t2\t3\tE\n"
                                                                    "entry\t1\t4\tF\n")
                                                      << 4 << QStringLiteral("First@1,A@1{B@2{C@2},D@3,E@3},F@4");
-    QTest::newRow("pages outside the document left out, children move up")
+    // A heading without a page of its own leads where its first child leads
+    // and keeps its children; without a child it is left out.
+    QTest::newRow("pages outside the document lead to the first child's")
         << QByteArray("entry\t1\t1\tA\n"
                       "entry\t1\t0\tNone\n"
                       "entry\t2\t2\tChild of none\n"
@@ -230,7 +232,9 @@ void PdfOutlineTest::outlineFollowsTheEntries_data()
                       "entry\t2\t-1\tNegative\n"
                       "entry\t3\t2\tAlso moved up\n"
                       "entry\t1\t99999999999\tFar out\n")
-        << 4 << QStringLiteral("A@1,Child of none@2{Grandchild@3},B@4{Moved up@1,Also moved up@2}");
+        << 4
+        << QStringLiteral("A@1,None@2{Child of none@2{Grandchild@3}},B@4{Past the end@1{Moved up@1},"
+                          "Negative@2{Also moved up@2}}");
     // The title runs to the end of the line; records of other kinds, blank
     // lines, a byte order mark and Windows line ends are no entries.
     QTest::newRow("other records, line ends, title with a tab") << QByteArray("\xEF\xBB\xBF"

@@ -1,8 +1,12 @@
+#include "app/startupdocuments.h"
 #include "base/errorreport.h"
 #include "base/settings.h"
 #include "base/windowpointer.h"
+#include "batch/batchoptions.h"
+#include "batch/documentlist.h"
 #include "input/addallcommand.h"
 #include "input/browseforfolder.h"
+#include "input/droppedpaths.h"
 #include "input/folderfiles.h"
 #include "input/getsubdirectories.h"
 #include "support/djvufixtures.h"
@@ -82,6 +86,8 @@ private Q_SLOTS:
     void hourglassForTheScanAndYields();
     void listsBreadthFirst();
     void extensionMatchIgnoresCase();
+    void everyWayInTakesTheSameDocuments_data();
+    void everyWayInTakesTheSameDocuments();
     void indirectDocumentListedOnceByItsIndex_data();
     void indirectDocumentListedOnceByItsIndex();
     void skipsTemporaryAndWritableHiddenFiles();
@@ -184,23 +190,66 @@ void TestScan::extensionMatchIgnoresCase()
     add.run(tree.root());
     QStringList items = add.list.items;
     items.sort();
-    QCOMPARE(items, (QStringList { tree.path("BOOK.DJVU"), tree.path("Sub/Mixed.DjVu") }));
+    QCOMPARE(items, (QStringList { tree.path("BOOK.DJVU"), tree.path("Sub/Mixed.DjVu"), tree.path("other.djv") }));
+}
+
+void TestScan::everyWayInTakesTheSameDocuments_data()
+{
+    QTest::addColumn<QString>("way");
+    for (const char *way :
+        { "Add All", "a dropped folder", "quarvel FOLDER", "quarvel --list FOLDER", "quarvel-convert FOLDER" })
+        QTest::newRow(way) << QString::fromLatin1(way);
+}
+
+// One rule for a folder, whichever way it comes in: names ending in .djvu
+// or .djv, any letter case, in the folder and all folders below it.
+void TestScan::everyWayInTakesTheSameDocuments()
+{
+    QFETCH(QString, way);
+    TreeFixture tree;
+    tree.addFiles({ "a.djvu", "B.DJVU", "c.djv", "D.DjV", "sub/e.Djvu", "sub/f.djvx", "g.djvu.bak", "h.pdf", "i",
+        "sub/deeper/j.DJV" });
+    QStringList taken;
+    AddAllRun add;
+    const QStringList command { QStringLiteral("quarvel"), tree.root() };
+    if (way == QLatin1String("Add All")) {
+        add.run(tree.root());
+        taken = add.list.items;
+    } else if (way == QLatin1String("a dropped folder")) {
+        AppendDroppedPaths(add.list, { tree.root() }, add.reporter);
+        taken = add.list.items;
+    } else if (way == QLatin1String("quarvel FOLDER")) {
+        AddStartupDocuments(add.list, command, add.reporter);
+        taken = add.list.items;
+    } else if (way == QLatin1String("quarvel --list FOLDER")) {
+        taken = ListedStartupDocuments(
+            { QStringLiteral("quarvel"), QStringLiteral("--list"), tree.root() }, add.reporter);
+    } else {
+        BatchOptions options;
+        options.inputs = { tree.root() };
+        taken = collectDocuments(options, add.reporter).documents;
+    }
+    taken.sort();
+    QCOMPARE(taken,
+        (QStringList { tree.path("B.DJVU"), tree.path("D.DjV"), tree.path("a.djvu"), tree.path("c.djv"),
+            tree.path("sub/deeper/j.DJV"), tree.path("sub/e.Djvu") }));
 }
 
 void TestScan::indirectDocumentListedOnceByItsIndex_data()
 {
-    QTest::addColumn<QString>("pattern");
-    QTest::newRow("Add All and the command line") << "*.djvu";
-    QTest::newRow("a dropped folder") << "*.*";
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Add All") << "Add All";
+    QTest::newRow("a dropped folder") << "a dropped folder";
+    QTest::newRow("the command line") << "quarvel FOLDER";
 }
 
 // A multi-file document is one book: its index is listed, the page files it
-// names are not, whether the scan looks for DjVu names or takes every file;
+// names are not, whichever way the folder comes in;
 // the bundled document beside it and a page file away from its index are
 // documents of their own.
 void TestScan::indirectDocumentListedOnceByItsIndex()
 {
-    QFETCH(QString, pattern);
+    QFETCH(QString, way);
     QUARVEL_SKIP_WITHOUT_TOOL(DjVuFixtures::djvuToolsAvailable(), "DjVuLibre's command-line tools are not installed");
     TreeFixture tree;
     const QString novel = DjVuFixtures::makeIndirectDjVu(tree.root(), 3, QStringLiteral("novel"));
@@ -212,10 +261,15 @@ void TestScan::indirectDocumentListedOnceByItsIndex()
     const QString loosePage = tree.path("loose") + sep() + pageFiles.first();
     QVERIFY(QFile::copy(tree.path("novel") + sep() + pageFiles.first(), loosePage));
 
-    MemoryFileList list;
-    AppendFolderFiles(list, { tree.path("novel") + sep(), tree.path("loose") + sep() }, pattern);
+    AddAllRun add;
+    if (way == QLatin1String("Add All"))
+        add.run(tree.root());
+    else if (way == QLatin1String("a dropped folder"))
+        AppendDroppedPaths(add.list, { tree.root() }, add.reporter);
+    else
+        AddStartupDocuments(add.list, { QStringLiteral("quarvel"), tree.root() }, add.reporter);
 
-    QStringList items = list.items;
+    QStringList items = add.list.items;
     items.sort();
     QCOMPARE(items, (QStringList { loosePage, tree.path("novel/atlas.djvu"), tree.path("novel/index.djvu") }));
 }
@@ -376,8 +430,7 @@ void TestScan::entriesThatCannotBeTakenAreListedForTheRunToName()
     // Where a folder's entries come in the listing is the file system's choice.
     std::sort(listed.begin(), listed.end());
     QStringList expected { tree.path("a.djvu"), tree.path("device.djvu"), tree.path("fifo.djvu"),
-        tree.path("listable/e.djvu"), tree.path("locked"),
-        tree.path("open/d.djvu"), tree.path("unreadable.djvu") };
+        tree.path("listable/e.djvu"), tree.path("locked"), tree.path("open/d.djvu"), tree.path("unreadable.djvu") };
     std::sort(expected.begin(), expected.end());
     QCOMPARE(listed, expected);
     QCOMPARE(add.list.items.last(), tree.path("locked"));
@@ -418,7 +471,7 @@ void TestScan::doubledSeparatorOfRootIsCollapsed()
     TreeFixture tree;
     tree.addFile("a.djvu");
     MemoryFileList list;
-    AppendFolderFiles(list, { tree.root() + sep() + sep() }, "*.djvu");
+    AppendFolderDocuments(list, { tree.root() + sep() + sep() });
     QCOMPARE(list.items, QStringList { tree.path("a.djvu") });
 }
 

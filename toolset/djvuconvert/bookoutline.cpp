@@ -1,60 +1,16 @@
 #include "bookoutline.h"
 
+#include "booktext.h"
 #include "converterror.h"
 
 #include <memory>
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence at text[at], or 0.
-size_t utf8SequenceLength(const std::string &text, size_t at)
-{
-    const auto byte = [&](size_t i) { return i < text.size() ? (unsigned char)text[i] : 0u; };
-    const unsigned lead = byte(at);
-    const auto continuation = [&](size_t i) { return (byte(i) & 0xC0u) == 0x80u; };
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return continuation(at + 1) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        const unsigned second = byte(at + 1);
-        const bool allowed = (lead != 0xE0 || second >= 0xA0) && (lead != 0xED || second < 0xA0);
-        return allowed && continuation(at + 1) && continuation(at + 2) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        const unsigned second = byte(at + 1);
-        const bool allowed = (lead != 0xF0 || second >= 0x90) && (lead != 0xF4 || second < 0x90);
-        return allowed && continuation(at + 1) && continuation(at + 2) && continuation(at + 3) ? 4 : 0;
-    }
-    return 0;
-}
-
-// One record a line, fields split by TAB: those three become spaces. DjVu
-// stores UTF-8, but nothing checks it; a stray byte becomes U+FFFD so that
-// the file stays valid UTF-8.
-std::string cleanText(const char *raw)
+// Blank as the document gives it: such an entry was meant to have no title.
+bool isBlank(const char *raw)
 {
     const std::string text = raw ? raw : "";
-    std::string clean;
-    clean.reserve(text.size());
-    for (size_t at = 0; at < text.size();) {
-        const size_t length = utf8SequenceLength(text, at);
-        if (length == 0) {
-            clean += "\xEF\xBF\xBD";
-            ++at;
-        } else if (text[at] == '\t' || text[at] == '\r' || text[at] == '\n') {
-            clean += ' ';
-            ++at;
-        } else {
-            clean.append(text, at, length);
-            at += length;
-        }
-    }
-    return clean;
-}
-
-bool isBlank(const std::string &text)
-{
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
@@ -63,9 +19,8 @@ bool isBlank(const std::string &text)
 std::string publicationDate(const char *raw)
 {
     const std::string text = raw ? raw : "";
-    const auto digits = [&](size_t from, size_t count) {
-        return text.find_first_not_of("0123456789", from) >= from + count;
-    };
+    const auto digits
+        = [&](size_t from, size_t count) { return text.find_first_not_of("0123456789", from) >= from + count; };
     const bool year = text.size() >= 4 && digits(0, 4);
     const bool month = text.size() >= 7 && text[4] == '-' && digits(5, 2);
     const bool day = text.size() == 10 && text[7] == '-' && digits(8, 2);
@@ -74,6 +29,43 @@ std::string publicationDate(const char *raw)
     if (text.size() == 7 && year && month)
         return text;
     return year && month && day ? text : std::string();
+}
+
+// One outline entry as the document nests it.
+struct OutlineNode {
+    const DjvuOutlineEntry *entry = nullptr;
+    std::vector<OutlineNode> children;
+};
+
+// Appends the entries of nodes at level and their children below them. An
+// entry with a blank title is left out and its children move up one level. An
+// entry that leads to no page of the document (no target, or one that names
+// nothing in it) leads where its first child leads, with its children under
+// it: a heading such as "Appendix 1" often has no page of its own. Without a
+// child it is left out.
+void keep(const std::vector<OutlineNode> &nodes, int level, int pageCount, std::vector<BookOutline::Entry> &into)
+{
+    for (const OutlineNode &node : nodes) {
+        if (isBlank(node.entry->title)) {
+            keep(node.children, level, pageCount, into);
+            continue;
+        }
+        const size_t at = into.size();
+        into.push_back({ level, 0, bookText(node.entry->title) });
+        keep(node.children, level + 1, pageCount, into);
+        const int pageIndex = node.entry->pageIndex;
+        if (pageIndex >= 0 && pageIndex < pageCount)
+            into[at].page = pageIndex + 1;
+        else if (into.size() > at + 1)
+            into[at].page = into[at + 1].page;
+        else {
+            into.pop_back();
+            continue;
+        }
+        // A title of nothing but characters no book can carry.
+        if (isBlankText(into[at].title))
+            into[at].title = "Page " + std::to_string(into[at].page);
+    }
 }
 
 } // namespace
@@ -86,42 +78,36 @@ BookOutline BookOutline::read(const PluginLibrary &plugin, DjvuPluginDocument *d
     if (!info)
         throw ConvertError(error);
     BookOutline outline;
-    outline.title = cleanText(plugin.bookMetadata(info.get(), "title"));
-    outline.author = cleanText(plugin.bookMetadata(info.get(), "author"));
-    if (isBlank(outline.title))
+    outline.title = bookText(plugin.bookMetadata(info.get(), "title"));
+    outline.author = bookText(plugin.bookMetadata(info.get(), "author"));
+    if (isBlankText(outline.title))
         outline.title.clear();
-    if (isBlank(outline.author))
+    if (isBlankText(outline.author))
         outline.author.clear();
-    outline.language = cleanText(plugin.bookMetadata(info.get(), "language"));
-    if (isBlank(outline.language))
-        outline.language = cleanText(plugin.bookMetadata(info.get(), "lang"));
+    outline.language = bookText(plugin.bookMetadata(info.get(), "language"));
+    if (isBlankText(outline.language))
+        outline.language = bookText(plugin.bookMetadata(info.get(), "lang"));
     outline.date = publicationDate(plugin.bookMetadata(info.get(), "year"));
     if (outline.date.empty())
         outline.date = publicationDate(plugin.bookMetadata(info.get(), "date"));
 
-    // The levels of the entries above the current one, as the document has
-    // them, and whether each was kept: an entry's level in the file counts
-    // only the kept ones. Never the whole outline is lost for one bad entry.
-    struct Ancestor {
-        int level;
-        bool kept;
-    };
-    std::vector<Ancestor> ancestors;
+    // Nested first, by the levels the document gives (each child one deeper
+    // than its parent), so that an entry can look at its children.
+    OutlineNode root;
+    std::vector<std::pair<int, OutlineNode *>> path;
     const int size = plugin.outlineSize(info.get());
     for (int index = 0; index < size; ++index) {
         const DjvuOutlineEntry *entry = plugin.outlineEntry(info.get(), index);
         if (!entry)
             continue;
-        while (!ancestors.empty() && ancestors.back().level >= entry->level)
-            ancestors.pop_back();
-        int level = 1;
-        for (const Ancestor &ancestor : ancestors)
-            level += ancestor.kept ? 1 : 0;
-        std::string title = cleanText(entry->title);
-        const bool kept = entry->pageIndex >= 0 && entry->pageIndex < pageCount && !isBlank(title);
-        if (kept)
-            outline.entries.push_back(Entry { level, entry->pageIndex + 1, std::move(title) });
-        ancestors.push_back(Ancestor { entry->level, kept });
+        while (!path.empty() && path.back().first >= entry->level)
+            path.pop_back();
+        OutlineNode &parent = path.empty() ? root : *path.back().second;
+        // Only the parent's own children move here, and none of them is on
+        // the path any more.
+        parent.children.push_back({ entry, {} });
+        path.emplace_back(entry->level, &parent.children.back());
     }
+    keep(root.children, 1, pageCount, outline.entries);
     return outline;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 // What the info file tells about the document: title, author and outline,
-// cleaned up for a line-based file. Texts are UTF-8 without TAB, CR or LF.
+// cleaned up for a line-based file and for XML (booktext.h).
 struct BookOutline {
     struct Entry {
         int level = 1; // 1 for the top level
@@ -21,8 +21,9 @@ struct BookOutline {
     std::vector<Entry> entries; // in document order
 
     // Reads the open document's metadata and outline through the plug-in.
-    // Entries that lead to no page of the document, or have no title, are
-    // left out and their children move up one level. Throws ConvertError
-    // when the plug-in fails.
+    // An entry without a title is left out and its children move up one
+    // level; one that leads to no page of the document leads where its first
+    // child does, and without a child is left out. A title left blank by the
+    // cleaning reads "Page N". Throws ConvertError when the plug-in fails.
     static BookOutline read(const PluginLibrary &plugin, DjvuPluginDocument *document, int pageCount);
 };

@@ -89,7 +89,13 @@ void EpubArchive::add(const std::string &name, zip_source_t *source, bool compre
             zip_source_free(source);
         throw ConvertError("cannot add " + name + " to the book: " + zip_strerror(m_zip));
     }
-    zip_set_file_compression(m_zip, zip_uint64_t(index), compressed ? ZIP_CM_DEFLATE : ZIP_CM_STORE, compressed ? 9 : 0);
+    zip_set_file_compression(
+        m_zip, zip_uint64_t(index), compressed ? ZIP_CM_DEFLATE : ZIP_CM_STORE, compressed ? 9 : 0);
+    // A file anyone may read and only its owner write, as an unpacked book
+    // should be; libzip would store a buffer as 0666 and a picture with the
+    // mode its temporary file happened to get.
+    constexpr zip_uint32_t regularFile = 0100644;
+    zip_file_set_external_attributes(m_zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, regularFile << 16);
 }
 
 void EpubArchive::addCompressed(const std::string &name, const QByteArray &bytes)

@@ -6,7 +6,8 @@
 
 // Writes the info file that /info=PATH asks for: UTF-8, one record a line
 // ended by LF, fields separated by TAB:
-//   title<TAB>TEXT                    when the document's metadata has one
+//   title<TAB>TEXT                    when the document's metadata has one, or
+//                                     /title= was given: the book's title
 //   author<TAB>TEXT                   likewise
 //   language<TAB>TAG                  the book's language as a BCP 47 tag ("und": unknown)
 //   entry<TAB>LEVEL<TAB>PAGE<TAB>TITLE  for each outline entry, in order

@@ -12,10 +12,12 @@
 //   [/info=INFO.txt] (also write the document's title, author and outline
 //   there, one TAB-separated record a line; the format is in infofile.h)
 //   [/cover=COVER.jpg] (also write the first page as a picture of its own)
-//   [/title=TITLE] (the EPUB's title when the document gives none)
+//   [/title=TITLE] (the book's title when the document gives none; with
+//   /info= it is the info file's title then)
 //   [/verbose] (reasons also quote the decoder's own words in parentheses)
 // The EPUB carries the document's title (else /title=, else the source's
-// file name), author, language, outline and text layer itself.
+// file name, else "Untitled"), author, language, outline and text layer
+// itself. Every text is cleaned of what XML cannot carry (booktext.h).
 // Options come after the source, in any order; /silent is accepted and
 // changes nothing.
 // Exit code 0 when the TIFF or EPUB (and the info, cover and picture files)
@@ -32,6 +34,7 @@
 // they hold control characters); nothing else.
 
 #include "bookoutline.h"
+#include "booktext.h"
 #include "converterror.h"
 #include "coverimage.h"
 #include "epubbookwriter.h"
@@ -128,19 +131,25 @@ std::string bookLanguage(const BookOutline &outline, const LanguageGuess &guess)
     return tag.empty() ? guess.language() : tag;
 }
 
+// The document's title, else /title=, else the source's file name, else
+// "Untitled": the first that shows something once it is cleaned.
 std::string titleOf(const BookOutline &outline, const CommandLine &commandLine)
 {
     if (!outline.title.empty())
         return outline.title;
-    if (!commandLine.title.empty())
-        return commandLine.title;
     const std::string &source = commandLine.source;
     // By hand: the path is UTF-8, which std::filesystem does not take for
     // narrow strings on every platform.
     const size_t slash = source.find_last_of("/\\");
     const std::string name = slash == std::string::npos ? source : source.substr(slash + 1);
     const size_t dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    for (const std::string &candidate : { commandLine.title, stem }) {
+        const std::string title = bookText(candidate);
+        if (!isBlankText(title))
+            return title;
+    }
+    return "Untitled";
 }
 
 // Exit code of a conversion whose book is whole but has placeholder pages.
@@ -202,6 +211,10 @@ bool convert(const CommandLine &commandLine)
         std::fflush(stdout);
     });
     const bool whole = pages.unreadableCount() == 0;
+    // Given /title=, the caller takes the book's title from the info file,
+    // as settled here for every format alike.
+    if (outline && !commandLine.title.empty())
+        outline->title = titleOf(*outline, commandLine);
     if (outline && !commandLine.info.empty())
         writeInfoFile(commandLine.info, *outline, bookLanguage(*outline, language));
     try {

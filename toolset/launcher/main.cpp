@@ -5,7 +5,10 @@
 // failures into a failure exit: a book whose page images calibre could not
 // read ("Bad image file") comes out without those pages while calibre still
 // exits 0. A MOBI or AZW3 book loses the conversion date calibre gives it as
-// its publication date, unless the caller passed --pubdate.
+// its publication date, unless the caller passed --pubdate, the author
+// "Unknown" calibre gives it, unless the caller passed --authors, and the
+// language calibre gives it, unless the caller named one (--language und
+// names none).
 //
 // calibre starts helpers (pdftohtml) of its own and leaves them running when
 // it is killed alone, so it runs in a process group of its own, and ending

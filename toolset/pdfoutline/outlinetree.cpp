@@ -9,18 +9,20 @@ struct RawNode {
     std::vector<RawNode> children;
 };
 
-// Appends the kept nodes of nodes to into, splicing the children of left-out
-// nodes in where their parent stood.
+// Appends the kept nodes of nodes to into. A node whose page lies outside
+// the document (a heading without a page of its own) leads where its first
+// kept child leads, with its children under it; without one it is left out.
 void keep(std::vector<RawNode> &nodes, int pageCount, std::vector<OutlineNode> &into)
 {
     for (RawNode &node : nodes) {
         const long long page = node.entry->page;
-        if (page < 1 || page > pageCount) {
-            keep(node.children, pageCount, into);
-            continue;
-        }
         OutlineNode kept { node.entry->title, int(page - 1), {} };
         keep(node.children, pageCount, kept.children);
+        if (page < 1 || page > pageCount) {
+            if (kept.children.empty())
+                continue;
+            kept.pageIndex = kept.children.front().pageIndex;
+        }
         into.push_back(std::move(kept));
     }
 }
@@ -29,8 +31,8 @@ void keep(std::vector<RawNode> &nodes, int pageCount, std::vector<OutlineNode> &
 
 std::vector<OutlineNode> buildOutlineTree(const std::vector<OutlineEntry> &entries, int pageCount)
 {
-    // Nesting first and dropping after, so that an entry left out still holds
-    // its children together in their place.
+    // Nesting first and keeping after, so that an entry without a page can
+    // lead where its children do.
     RawNode root;
     // The open path from the root: each node with the level it was given.
     std::vector<std::pair<int, RawNode *>> path;

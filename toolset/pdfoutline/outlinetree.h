@@ -15,6 +15,7 @@ struct OutlineNode {
 // Nests the entries by their levels. A level deeper than the entry before by
 // more than one counts as one deeper: the entry becomes a child of the nearest
 // entry above it with a smaller level, and a sibling of those between with
-// a level not smaller than its own. Entries whose page lies outside the
-// document's pageCount pages are left out; their children take their place.
+// a level not smaller than its own. An entry whose page lies outside the
+// document's pageCount pages leads to its first kept child's page and keeps
+// its children; one without a kept child is left out.
 std::vector<OutlineNode> buildOutlineTree(const std::vector<OutlineEntry> &entries, int pageCount);

@@ -1,4 +1,4 @@
-#include "publicationdate.h"
+#include "exthrecords.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,15 +16,15 @@ using Bytes = std::vector<unsigned char>;
 
 constexpr size_t kPalmHeader = 78;
 constexpr size_t kRecordEntry = 8;
-constexpr uint32_t kPublicationDate = 106;
 constexpr uint32_t kKf8Start = 121;
 constexpr uint32_t kHasExth = 0x40;
 
 // Offsets in record 0: the PalmDOC header takes 16 bytes, the MOBI header
-// follows with its length at 20, the EXTH flags at 128 and the place of the
-// book's full name at 84.
+// follows with its length at 20, the place of the book's full name at 84,
+// the language's locale code at 92 and the EXTH flags at 128.
 constexpr size_t kMobiLength = 20;
 constexpr size_t kFullNameOffset = 84;
+constexpr size_t kLocale = 92;
 constexpr size_t kExthFlags = 128;
 
 uint32_t readBig(const Bytes &data, size_t at, int size)
@@ -71,9 +71,9 @@ std::optional<size_t> kf8Header(const Bytes &record)
     return std::nullopt;
 }
 
-// A header record without its publication date (as it is when it has none),
-// or nothing when it is not laid out as a MOBI header with EXTH.
-std::optional<Bytes> withoutDate(const Bytes &record)
+// A header record without the records of those types (as it is when it has
+// none), or nothing when it is not laid out as a MOBI header with EXTH.
+std::optional<Bytes> withoutRecords(const Bytes &record, const std::vector<uint32_t> &types)
 {
     const auto block = exthBlock(record);
     if (!block)
@@ -92,7 +92,7 @@ std::optional<Bytes> withoutDate(const Bytes &record)
         const size_t length = readBig(record, at + 4, 4);
         if (length < 8 || at + length > exthEnd)
             return std::nullopt;
-        if (type == kPublicationDate) {
+        if (std::find(types.begin(), types.end(), type) != types.end()) {
             removed = true;
         } else {
             kept.insert(kept.end(), record.begin() + long(at), record.begin() + long(at + length));
@@ -100,7 +100,8 @@ std::optional<Bytes> withoutDate(const Bytes &record)
         }
         at += length;
     }
-    if (!removed)
+    const bool language = std::find(types.begin(), types.end(), ExthLanguage) != types.end();
+    if (!removed && !(language && readBig(record, kLocale, 4) != 0))
         return record;
     // The block keeps calibre's form: header, entries, then one to four
     // bytes of padding to a multiple of four before the full name.
@@ -110,13 +111,15 @@ std::optional<Bytes> withoutDate(const Bytes &record)
     result.insert(result.end(), kept.begin(), kept.end());
     result.insert(result.end(), 4 - (12 + kept.size()) % 4, 0);
     writeBig(result, kFullNameOffset, uint32_t(result.size()));
+    if (language)
+        writeBig(result, kLocale, 0); // neutral
     result.insert(result.end(), record.begin() + long(nameAt), record.end());
     return result;
 }
 
 } // namespace
 
-bool removePublicationDate(const std::string &bookPath)
+bool removeExthRecords(const std::string &bookPath, const std::vector<uint32_t> &types)
 {
     // Read in one go: a book of page pictures runs to tens of megabytes,
     // which a character iterator takes a good part of a second over.
@@ -154,7 +157,7 @@ bool removePublicationDate(const std::string &bookPath)
         headers.push_back(*kf8);
     bool changed = false;
     for (const size_t index : headers) {
-        std::optional<Bytes> edited = withoutDate(records[index]);
+        std::optional<Bytes> edited = withoutRecords(records[index], types);
         if (!edited)
             return false;
         changed = changed || *edited != records[index];
@@ -172,7 +175,7 @@ bool removePublicationDate(const std::string &bookPath)
     for (const Bytes &record : records)
         book.insert(book.end(), record.begin(), record.end());
 
-    const std::string temporary = bookPath + ".date" + std::to_string(getpid());
+    const std::string temporary = bookPath + ".exth" + std::to_string(getpid());
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char *>(book.data()), std::streamsize(book.size()));
     out.close();
