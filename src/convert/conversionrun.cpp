@@ -329,6 +329,8 @@ QString ConversionRun::runTools(ErrorTrap &trap, Item &item)
         imageArguments << QStringLiteral("/fit=%1x%2").arg(m_options.screen.width()).arg(m_options.screen.height());
     if (m_options.trimMargins)
         imageArguments << QStringLiteral("/trim");
+    if (m_options.splitSpreads)
+        imageArguments << QStringLiteral("/split");
     if (!runTool(trap, 202, tools + ImageConverterName, imageArguments, images, &reason))
         return reason;
     waitForImageConverter(trap);
@@ -378,7 +380,7 @@ QString ConversionRun::runTools(ErrorTrap &trap, Item &item)
     });
     if (!isToolOutput(item.book))
         return QStringLiteral("calibre could not make the book: it wrote no file");
-    putPagePictures(item, images.pageCount());
+    putPagePictures(item, images.bookPageCount());
     return checkBook(item, images);
 }
 
@@ -411,7 +413,7 @@ void ConversionRun::putPagePictures(const Item &item, int pageCount) const
 
 QString ConversionRun::checkBook(Item &item, const ToolListener &images) const
 {
-    const int pageCount = images.pageCount();
+    const int pageCount = images.bookPageCount();
     if (!isToolOutput(item.book))
         return QStringLiteral("the book could not be made: no file was written");
     if (pageCount <= 0)

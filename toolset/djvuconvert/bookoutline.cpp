@@ -95,6 +95,9 @@ BookOutline BookOutline::read(const PluginLibrary &plugin, DjvuPluginDocument *d
     outline.language = cleanText(plugin.bookMetadata(info.get(), "language"));
     if (isBlank(outline.language))
         outline.language = cleanText(plugin.bookMetadata(info.get(), "lang"));
+    outline.direction = cleanText(plugin.bookMetadata(info.get(), "direction"));
+    if (isBlank(outline.direction))
+        outline.direction = cleanText(plugin.bookMetadata(info.get(), "page-progression-direction"));
     outline.date = publicationDate(plugin.bookMetadata(info.get(), "year"));
     if (outline.date.empty())
         outline.date = publicationDate(plugin.bookMetadata(info.get(), "date"));
