@@ -286,14 +286,14 @@ void BookChoicesTest::readerChoiceIsStoredAndRead()
     QCOMPARE(deviceBox()->currentData().toString(), QStringLiteral("6.8in"));
 }
 
-// "Split two-page scans" is stored as it changes, held while a run goes, and
+// "Split spreads" is stored as it changes, held while a run goes, and
 // makes the image converter split.
 void BookChoicesTest::splitChoiceIsStoredHeldAndGoesToTheRun()
 {
     Form1 &form = start();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     QCheckBox *split = splitBox();
-    QCOMPARE(split->text(), QStringLiteral("Split two-page scans"));
+    QCOMPARE(split->text(), QStringLiteral("Split spreads"));
     QVERIFY(split->toolTip().size() > 20);
     QVERIFY(!split->isChecked());
     QVERIFY(!form.bookOptions().splitSpreads);

@@ -42,7 +42,7 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
     , m_format(new QComboBox(this))
     , m_device(new ElidedComboBox(this))
     , m_trim(new QCheckBox(QStringLiteral("Trim margins"), this))
-    , m_split(new QCheckBox(QStringLiteral("Split two-page scans"), this))
+    , m_split(new QCheckBox(QStringLiteral("Split spreads"), this))
 {
     setObjectName(QStringLiteral("BookChoices"));
     m_format->setObjectName(QStringLiteral("FormatBox"));
