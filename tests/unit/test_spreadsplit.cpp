@@ -62,6 +62,7 @@ private Q_SLOTS:
     void initTestCase();
     void spreadsBecomeTwoPagesInReadingOrder_data();
     void spreadsBecomeTwoPagesInReadingOrder();
+    void unreadablePageStaysOnePlaceholder();
 };
 
 void TestSpreadSplit::initTestCase()
@@ -158,6 +159,26 @@ void TestSpreadSplit::spreadsBecomeTwoPagesInReadingOrder()
     QFile infoFile(info);
     QVERIFY(infoFile.open(QIODevice::ReadOnly));
     QVERIFY2(infoFile.readAll().contains("entry\t1\t" + QByteArray::number(secondAt) + "\tSecond\n"), qPrintable(info));
+}
+
+// A page that cannot be decoded cannot be looked at for a gutter either: it
+// stands in the book as one placeholder page, and the count says so.
+void TestSpreadSplit::unreadablePageStaysOnePlaceholder()
+{
+    QTemporaryDir dir;
+    const QString djvu = makeDjVuWithBrokenPages(dir.path(), 3, { 2 });
+    QVERIFY(!djvu.isEmpty());
+    const QString tiff = dir.path() + QStringLiteral("/book.tif");
+
+    const Run run = runConvert({ djvu, QStringLiteral("/silent"), QStringLiteral("/convert=") + tiff,
+        QStringLiteral("/split"), QStringLiteral("/trim") });
+
+    QCOMPARE(run.exitCode, 3);
+    const QList<QByteArray> lines = run.output.split('\n');
+    QCOMPARE(lines.size(), 6);
+    QVERIFY2(lines[1].startsWith("damaged page 2: "), lines[1].constData());
+    QCOMPARE(lines[4], QByteArray("pages written: 3"));
+    QCOMPARE(readTiffPages(tiff).size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestSpreadSplit)
