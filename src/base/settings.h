@@ -32,11 +32,14 @@ inline const Setting<QString> SupportAddress { QStringLiteral("SupportAddress"),
 
 // The kind of book a run makes: "MOBI", "AZW3" or "EPUB" (any letter case).
 inline const Setting<QString> Format { QStringLiteral("Format"), QStringLiteral("MOBI") };
-// The key of the e-reader screen pages are fitted to (convert/screens.h), or
-// a size "WIDTHxHEIGHT"; empty: pages as large as the format allows.
+// The e-reader pages are fitted to: a reader's id or a screen's key
+// (convert/screens.h), or a size "WIDTHxHEIGHT"; empty: pages as large as
+// the format allows.
 inline const Setting<QString> Device { QStringLiteral("Device"), QString() };
 // Page margins are trimmed before the pages are fitted.
 inline const Setting<bool> TrimMargins { QStringLiteral("TrimMargins"), false };
+// Two-page scans are split into their pages.
+inline const Setting<bool> SplitSpreads { QStringLiteral("SplitSpreads"), false };
 
 // A tool that writes nothing and uses no processor for this many seconds is
 // taken to hang (a page file that never answers) and is ended. The

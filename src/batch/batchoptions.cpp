@@ -1,5 +1,6 @@
 #include "batch/batchoptions.h"
 
+#include "convert/readers.h"
 #include "convert/screens.h"
 #include "platform/paths.h"
 
@@ -73,8 +74,12 @@ private:
             m_options.help = true;
         else if (name == QLatin1String("--version"))
             m_options.version = true;
+        else if (name == QLatin1String("--list-devices"))
+            m_options.listDevices = true;
         else if (name == QLatin1String("--trim"))
             m_options.book.trimMargins = true;
+        else if (name == QLatin1String("--split-spreads"))
+            m_options.book.splitSpreads = true;
         else if (name == QLatin1String("--skip-existing"))
             m_options.skipExisting = true;
         else if (name == QLatin1String("--verbose"))
@@ -134,14 +139,15 @@ private:
 
     void device(const QString &argument, const QString &name)
     {
-        const std::optional<QString> text
-            = value(argument, name, QStringLiteral("a screen: %1, or WIDTHxHEIGHT").arg(knownScreens()));
+        const std::optional<QString> text = value(argument, name,
+            QStringLiteral("a reader's id (see --list-devices), a screen: %1, or WIDTHxHEIGHT").arg(knownScreens()));
         if (!text)
             return;
         if (const std::optional<QSize> screen = screenFromText(*text))
             m_options.book.screen = *screen;
         else
-            m_options.error = QStringLiteral("unknown screen %1 (%2, or WIDTHxHEIGHT from %3 to %4 pixels)")
+            m_options.error = QStringLiteral(
+                "unknown screen %1 (a reader's id from --list-devices, %2, or WIDTHxHEIGHT from %3 to %4 pixels)")
                                   .arg(*text, knownScreens())
                                   .arg(MinScreenSide)
                                   .arg(MaxScreenSide);
@@ -187,6 +193,8 @@ QStringList childArguments(const BatchOptions &options, const QStringList &docum
         arguments << QStringLiteral("--trim");
     if (options.verbose)
         arguments << QStringLiteral("--verbose");
+    if (options.book.splitSpreads)
+        arguments << QStringLiteral("--split-spreads");
     // The documents come after "--", so a name starting with "-" stays a name.
     arguments << QStringLiteral("--") << documents;
     return arguments;
@@ -211,12 +219,22 @@ QString batchUsage()
                           "           e-book is written beside its source\n"
                           "  --format mobi|azw3|epub\n"
                           "           the e-book format (default: mobi)\n"
-                          "  --device SCREEN\n"
-                          "           fit every page to an e-reader screen, one of\n"
+                          "  --device READER-OR-SCREEN\n"
+                          "           fit every page to an e-reader's screen: a reader's id from\n"
+                          "           --list-devices (paperwhite-5, clara-bw, ...), a screen, one of\n"
                           "%1"
                           "           or WIDTHxHEIGHT in pixels (default: no fitting, pages as large\n"
                           "           as the format allows)\n"
+                          "  --list-devices\n"
+                          "           list the e-readers --device knows, one a line: its id, maker,\n"
+                          "           model, screen size and pixels per inch\n"
                           "  --trim   crop each page's empty margins first (default: keep them)\n"
+                          "  --split-spreads\n"
+                          "           make a scan of two pages side by side (landscape, a white\n"
+                          "           gutter in the middle) two pages, the left one first, the right\n"
+                          "           one first where the document's metadata says it reads from\n"
+                          "           right to left (its language or direction); pages without a\n"
+                          "           gutter stay whole (default: every scan stays one page)\n"
                           "  --skip-existing\n"
                           "           leave out every document whose e-book (the name this run would\n"
                           "           give it) exists and is newer than the document, so a stopped\n"
@@ -244,4 +262,20 @@ QString batchUsage()
                           "       documents found, no such output folder\n"
                           "  130  stopped by Ctrl-C or a signal (SIGINT, SIGTERM, SIGHUP)\n")
         .arg(screens);
+}
+
+QString deviceList()
+{
+    QString list;
+    for (const EReader &reader : eReaders()) {
+        const QString size = QStringLiteral("%1x%2").arg(reader.screen.width()).arg(reader.screen.height());
+        list += QStringLiteral("%1  %2  %3  %4  %5  %6 ppi\n")
+                    .arg(reader.id, -20)
+                    .arg(reader.maker, -10)
+                    .arg(reader.model, -26)
+                    .arg(reader.inches + u'"', -5)
+                    .arg(size, -9)
+                    .arg(reader.ppi);
+    }
+    return list;
 }

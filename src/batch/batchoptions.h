@@ -22,6 +22,7 @@ struct BatchOptions {
     bool reportProtocol = false;
     bool help = false;
     bool version = false;
+    bool listDevices = false;
     QString error; // a usage error to show instead of running
 };
 
@@ -40,3 +41,7 @@ QStringList childArguments(const BatchOptions &options, const QStringList &docum
 
 // The usage text of --help.
 QString batchUsage();
+
+// What --list-devices prints: one reader of the table (convert/readers.h) a
+// line, its id first, then its maker, model, screen size and ppi in columns.
+QString deviceList();

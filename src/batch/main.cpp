@@ -124,6 +124,10 @@ int main(int argc, char *argv[])
         std::fputs(batchUsage().toLocal8Bit().constData(), stdout);
         return 0;
     }
+    if (options.listDevices) {
+        std::fputs(deviceList().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     if (options.version) {
         std::fputs("quarvel-convert " QUARVEL_VERSION "\n", stdout);
         return 0;

@@ -32,6 +32,8 @@ struct BookOptions {
     // The e-reader screen every page is fitted to; empty for no fitting.
     QSize screen;
     bool trimMargins = false;
+    // A two-page scan becomes its two pages.
+    bool splitSpreads = false;
 };
 
 // What a conversion run needs from the place it runs in: the main window, or

@@ -344,6 +344,8 @@ QString ConversionRun::runTools(ErrorTrap &trap, Item &item)
         imageArguments << QStringLiteral("/trim");
     if (m_decoderWords)
         imageArguments << QStringLiteral("/verbose");
+    if (m_options.splitSpreads)
+        imageArguments << QStringLiteral("/split");
     if (!runTool(trap, 202, tools + ImageConverterName, imageArguments, images, &reason))
         return reason;
     waitForImageConverter(trap);
@@ -393,7 +395,7 @@ QString ConversionRun::runTools(ErrorTrap &trap, Item &item)
     });
     if (!isToolOutput(item.book))
         return QStringLiteral("calibre could not make the book: it wrote no file");
-    putPagePictures(item, images.pageCount());
+    putPagePictures(item, images.bookPageCount());
     return checkBook(item, images);
 }
 
@@ -426,7 +428,7 @@ void ConversionRun::putPagePictures(const Item &item, int pageCount) const
 
 QString ConversionRun::checkBook(Item &item, const ToolListener &images) const
 {
-    const int pageCount = images.pageCount();
+    const int pageCount = images.bookPageCount();
     if (!isToolOutput(item.book))
         return QStringLiteral("the book could not be made: no file was written");
     if (pageCount <= 0)

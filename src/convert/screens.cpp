@@ -1,5 +1,7 @@
 #include "convert/screens.h"
 
+#include "convert/readers.h"
+
 namespace {
 
 ScreenChoice screen(const char *key, const char *inches, int width, int height)
@@ -79,5 +81,7 @@ std::optional<QSize> screenFromText(QStringView text)
 {
     if (const std::optional<ScreenChoice> choice = screenByKey(text))
         return choice->size;
+    if (const std::optional<EReader> reader = readerById(text))
+        return reader->screen;
     return parseScreenSize(text);
 }

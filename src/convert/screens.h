@@ -39,5 +39,6 @@ constexpr int MaxScreenSide = 10000;
 // outside MinScreenSide to MaxScreenSide.
 std::optional<QSize> parseScreenSize(QStringView text);
 
-// A key of the table or a typed size, as --device and the settings take it.
+// A key of the table, a reader's id (convert/readers.h) or a typed size, as
+// --device and the settings take it.
 std::optional<QSize> screenFromText(QStringView text);

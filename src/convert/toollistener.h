@@ -34,6 +34,10 @@ public:
 
     // The page count the image converter announced; 0 until it did.
     int pageCount() const { return m_pageCount; }
+    // The pages the book must hold: the document's, or, once two-page scans
+    // were split, as many as the image converter said it wrote (never
+    // fewer than the document's: a page less is a page lost).
+    int bookPageCount() const { return qMax(m_pageCount, m_writtenPages); }
     // The pages (from 1) the image converter could not read and put in as
     // placeholders, and why, each reason once.
     const QList<int> &damagedPages() const { return m_damagedPages; }
@@ -54,6 +58,7 @@ private:
     std::function<void(const ItemProgress &)> m_progress;
     QStringList m_errors;
     int m_pageCount = 0;
+    int m_writtenPages = 0;
     std::chrono::milliseconds m_stallLimit {};
     std::chrono::milliseconds m_progressLimit {};
     QString m_workFolder;

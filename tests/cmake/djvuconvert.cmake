@@ -50,3 +50,10 @@ quarvel_test_settings(unit/test_djvuconvertpictures
   LINKS TIFF::TIFF Qt6::Gui
   DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
   DEPENDS djvuconvert djvuplugin)
+
+# The spread test starts the converter from the tool set folder and reads the
+# EPUB, TIFF and files it writes.
+quarvel_test_settings(unit/test_spreadsplit
+  LINKS TIFF::TIFF
+  DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
+  DEPENDS djvuconvert djvuplugin)

@@ -1,8 +1,10 @@
 #include "book/readbook.h"
+#include "convert/readers.h"
 #include "support/conversionfakes.h"
 #include "support/djvufixtures.h"
 #include "support/filecontents.h"
 #include "support/requiredtools.h"
+#include "support/spreadpages.h"
 #include "support/treefixture.h"
 #include "support/treeunprivileged.h"
 
@@ -80,6 +82,9 @@ private Q_SLOTS:
     void cleanup();
     void helpExplainsTheCommand();
     void versionIsShown();
+    void listDevicesPrintsTheReaderTable();
+    void spreadsAreSplitInEveryFormat_data();
+    void spreadsAreSplitInEveryFormat();
     void commandLineFaultsConvertNothing_data();
     void commandLineFaultsConvertNothing();
     void inputsThatCannotBeConvertedAreReportedFirst_data();
@@ -188,6 +193,57 @@ void BatchTest::versionIsShown()
         QRegularExpression(QStringLiteral(R"(^quarvel-convert \d+\.\d+(\.\d+)?\n$)")).match(outcome.out).hasMatch(),
         qPrintable(outcome.out));
     QCOMPARE(outcome.err, QString());
+}
+
+// One reader of the table a line, its id first, the same table the window's
+// screen list shows; nothing else is needed, no document either.
+void BatchTest::listDevicesPrintsTheReaderTable()
+{
+    const Outcome outcome = convert({ QStringLiteral("--list-devices") });
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.err, QString());
+    const QStringList lines = outcome.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), eReaders().size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QVERIFY2(lines.at(i).startsWith(eReaders().at(i).id + u' '), qPrintable(lines.at(i)));
+        QVERIFY2(lines.at(i).contains(eReaders().at(i).model), qPrintable(lines.at(i)));
+    }
+}
+
+void BatchTest::spreadsAreSplitInEveryFormat_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("split");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("MOBI") << "mobi" << true << 3;
+    QTest::newRow("AZW3") << "azw3" << true << 3;
+    QTest::newRow("EPUB") << "epub" << true << 3;
+    QTest::newRow("AZW3 left whole") << "azw3" << false << 2;
+}
+
+// A book scanned open, its first picture two pages: the book that calibre
+// makes from the TIFF holds both pages, and the run's page check wants them.
+void BatchTest::spreadsAreSplitInEveryFormat()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, split);
+    QFETCH(int, pages);
+    QUARVEL_SKIP_WITHOUT_TOOL(djvuToolsAvailable(), "DjVuLibre's command-line tools are not installed");
+    const QString out = path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+    const QString source = ScanPages::makeScanDjVu(
+        m_root->path(), { SpreadPages::spread(), SpreadPages::portraitPage() }, QStringLiteral("open"));
+    QVERIFY(!source.isEmpty());
+    QStringList arguments { QStringLiteral("--format"), format, QStringLiteral("--device"), QStringLiteral("kindle"),
+        QStringLiteral("--out"), out, source };
+    if (split)
+        arguments.prepend(QStringLiteral("--split-spreads"));
+
+    const Outcome outcome = convert(arguments);
+
+    QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.out + outcome.err));
+    const BookFormat bookFormat = parseBookFormat(format).value();
+    QCOMPARE(pagesIn(out + QStringLiteral("/open.") + format, bookFormat), pages);
 }
 
 void BatchTest::commandLineFaultsConvertNothing_data()

@@ -1,5 +1,7 @@
 #include "app/ui/form1.h"
 #include "base/settingsstore.h"
+#include "convert/readers.h"
+#include "convert/screens.h"
 #include "support/conversionfakes.h"
 #include "support/filecontents.h"
 #include "support/form1controls.h"
@@ -9,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -30,11 +33,15 @@ private Q_SLOTS:
     void formatChoiceIsStoredAndNamesTheBook();
     void screenAndTrimChoicesAreStoredAndRead();
     void storedTextsThatAreNoChoiceReadAsDefaults();
+    void readersAreListedByMakerFromTheTable();
+    void readerChoiceIsStoredAndRead();
+    void splitChoiceIsStoredHeldAndGoesToTheRun();
 
 private:
     QComboBox *formatBox() const { return namedChild<QComboBox>(*m_form, "FormatBox"); }
     QComboBox *deviceBox() const { return namedChild<QComboBox>(*m_form, "DeviceBox"); }
     QCheckBox *trimBox() const { return namedChild<QCheckBox>(*m_form, "TrimMargins"); }
+    QCheckBox *splitBox() const { return namedChild<QCheckBox>(*m_form, "SplitSpreads"); }
 };
 
 void BookChoicesTest::initTestCase()
@@ -113,6 +120,9 @@ void BookChoicesTest::screenEntriesDifferWhereTheyAreCut()
     QComboBox *device = deviceBox();
     QHash<QByteArray, QString> shownAs;
     for (int index = 0; index < device->count(); ++index) {
+        // The screens by size; readers go by name (readersAreListedByMakerFromTheTable).
+        if (index > 0 && !screenByKey(device->itemData(index).toString()))
+            continue;
         device->setCurrentIndex(index);
         const QString name = device->itemData(index, Qt::ToolTipRole).toString();
         QVERIFY2(!name.isEmpty(), qPrintable(device->itemText(index)));
@@ -210,6 +220,107 @@ void BookChoicesTest::storedTextsThatAreNoChoiceReadAsDefaults()
     QCOMPARE(typed.bookOptions().screen, QSize(800, 600));
     QCOMPARE(deviceBox()->currentText(), QStringLiteral("800×600"));
     QVERIFY(deviceBox()->toolTip().endsWith(QStringLiteral("Screen of 800 × 600")));
+}
+
+// The screen list shows every reader of the one table quarvel-convert
+// --list-devices prints, in its order, under a heading of its maker that
+// cannot be chosen; each reader's tooltip gives its screen. The screens by
+// size follow, as before.
+void BookChoicesTest::readersAreListedByMakerFromTheTable()
+{
+    start();
+    QComboBox *device = deviceBox();
+    const auto *model = qobject_cast<const QStandardItemModel *>(device->model());
+    QVERIFY(model);
+    QStringList ids;
+    QString heading;
+    QStringList headings;
+    for (int index = 1; index < device->count(); ++index) {
+        const QString key = device->itemData(index).toString();
+        const bool choosable = model->item(index)->flags().testFlag(Qt::ItemIsEnabled);
+        if (key.isEmpty()) {
+            QVERIFY2(!choosable, qPrintable(device->itemText(index)));
+            heading = device->itemText(index);
+            headings << heading;
+            continue;
+        }
+        QVERIFY(choosable);
+        if (screenByKey(key))
+            continue;
+        const std::optional<EReader> reader = readerById(key);
+        QVERIFY2(reader, qPrintable(key));
+        ids << reader->id;
+        QCOMPARE(heading, reader->maker);
+        QCOMPARE(device->itemText(index), reader->model);
+        const QString tip = device->itemData(index, Qt::ToolTipRole).toString();
+        QVERIFY2(tip.contains(QStringLiteral("%1 × %2").arg(reader->screen.width()).arg(reader->screen.height()))
+                && tip.contains(QStringLiteral("%1 ppi").arg(reader->ppi)),
+            qPrintable(tip));
+    }
+    QStringList tableIds;
+    for (const EReader &reader : eReaders())
+        tableIds << reader.id;
+    QCOMPARE(ids, tableIds);
+    QCOMPARE(headings, QStringList({ "Amazon", "Kobo", "PocketBook", "Onyx", "reMarkable", "Other screens by size" }));
+
+    // The keys step over a heading as if it were not there.
+    device->setCurrentIndex(device->findData(QStringLiteral("scribe")));
+    QTest::keyClick(device, Qt::Key_Down);
+    QCOMPARE(device->currentData().toString(), QStringLiteral("clara-hd"));
+}
+
+void BookChoicesTest::readerChoiceIsStoredAndRead()
+{
+    start();
+    deviceBox()->setCurrentIndex(deviceBox()->findData(QStringLiteral("paperwhite-5")));
+    QCOMPARE(m_settings->read(QStringLiteral("Device")), QStringLiteral("paperwhite-5"));
+    QVERIFY2(
+        deviceBox()->toolTip().contains(QStringLiteral("Kindle Paperwhite 5")), qPrintable(deviceBox()->toolTip()));
+
+    Form1 &again = start();
+    QCOMPARE(deviceBox()->currentText(), QStringLiteral("Kindle Paperwhite 5 (2021)"));
+    QCOMPARE(again.bookOptions().screen, QSize(1236, 1648));
+    // A screen stored before readers had names is still that screen.
+    m_settings->write(QStringLiteral("Device"), QStringLiteral("6.8in"));
+    QCOMPARE(start().bookOptions().screen, QSize(1236, 1648));
+    QCOMPARE(deviceBox()->currentData().toString(), QStringLiteral("6.8in"));
+}
+
+// "Split spreads" is stored as it changes, held while a run goes, and
+// makes the image converter split.
+void BookChoicesTest::splitChoiceIsStoredHeldAndGoesToTheRun()
+{
+    Form1 &form = start();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QCheckBox *split = splitBox();
+    QCOMPARE(split->text(), QStringLiteral("Split spreads"));
+    QVERIFY(split->toolTip().size() > 20);
+    QVERIFY(!split->isChecked());
+    QVERIFY(!form.bookOptions().splitSpreads);
+    QTest::mouseClick(split, Qt::LeftButton);
+    QCOMPARE(m_settings->read(QStringLiteral("SplitSpreads")), QStringLiteral("True"));
+
+    source(QStringLiteral("slow.djvu"), "SLOW");
+    bool enabledDuringRun = true;
+    watch([&] {
+        if (logLines().size() < 1)
+            return false;
+        enabledDuringRun = split->isEnabled();
+        QTest::mouseClick(split, Qt::LeftButton);
+        return true;
+    });
+    m_ui->PushButton2->click();
+
+    QVERIFY(!enabledDuringRun);
+    QVERIFY(split->isChecked());
+    const QStringList starts = logLines().filter(QStringLiteral("DjVuConvert.exe"));
+    QCOMPARE(starts.size(), 1);
+    QVERIFY2(starts.first().contains(QStringLiteral("\t/split")), qPrintable(starts.first()));
+
+    QVERIFY(start().bookOptions().splitSpreads);
+    QVERIFY(splitBox()->isChecked());
+    m_settings->write(QStringLiteral("SplitSpreads"), QStringLiteral("Perhaps"));
+    QVERIFY(!start().bookOptions().splitSpreads);
 }
 
 QTEST_MAIN(BookChoicesTest)

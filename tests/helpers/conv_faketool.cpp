@@ -9,7 +9,8 @@
 // The e-book converter can act out calibre's troubles: NOCALIBRE (the launcher
 // finds no calibre), DISKFULL and TRACEBACK (a Python traceback, exit 1).
 // An input that contains LANGUAGE=<tag> gets that language into the image
-// converter's info file. Every start is logged, one line of tab-separated arguments, to the file
+// converter's info file. Asked to split two-page scans (/split), the image
+// converter says it wrote two pages. Every start is logged, one line of tab-separated arguments, to the file
 // named by CONV_FAKE_LOG.
 
 #include <chrono>
@@ -22,6 +23,8 @@
 #include <vector>
 
 namespace {
+
+bool splitAsked = false;
 
 std::string baseName(const std::string &path)
 {
@@ -101,6 +104,8 @@ int convert(const std::string &tool, const std::string &input, const std::string
     // The image converter announces each page as the real one does.
     if (tool == "DjVuConvert.exe")
         std::cout << "page 1 of 1" << std::endl;
+    if (tool == "DjVuConvert.exe" && splitAsked)
+        std::cout << "pages written: 2" << std::endl;
     return 0;
 }
 
@@ -111,6 +116,8 @@ int main(int argc, char *argv[])
     const std::string tool = baseName(argv[0]);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     logStart(tool, arguments);
+    for (const std::string &argument : arguments)
+        splitAsked = splitAsked || argument == "/split";
 
     const std::string convertPrefix = "/convert=";
     if (tool == "DjVuConvert.exe" && arguments.size() >= 3 && arguments[1] == "/silent"

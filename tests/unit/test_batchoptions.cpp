@@ -1,4 +1,5 @@
 #include "batch/batchoptions.h"
+#include "convert/readers.h"
 #include "convert/screens.h"
 
 #include <QDir>
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void childGetsTheSameOptions();
     void screenTableAndSizes_data();
     void screenTableAndSizes();
+    void readersAreListedAndChosenById();
+    void splitSpreadsIsRead();
     void usageNamesEveryOptionAndExitStatus();
 };
 
@@ -159,6 +162,8 @@ void BatchOptionsTest::childGetsTheSameOptions_data()
         "--skip-existing", "--jobs", "2", "a.djvu" };
     QTest::newRow("typed screen") << QStringList { "--device", "640x960", "--format", "azw3", "a.djvu" };
     QTest::newRow("verbose") << QStringList { "--verbose", "--jobs", "2", "a.djvu" };
+    QTest::newRow("reader and split spreads")
+        << QStringList { "--device", "clara-bw", "--split-spreads", "--format", "epub", "a.djvu" };
 }
 
 // A child of --jobs must make exactly the book its parent would have made.
@@ -179,6 +184,7 @@ void BatchOptionsTest::childGetsTheSameOptions()
     QCOMPARE(child.book.screen, parent.book.screen);
     QCOMPARE(child.book.trimMargins, parent.book.trimMargins);
     QCOMPARE(child.verbose, arguments.contains(QStringLiteral("--verbose")));
+    QCOMPARE(child.book.splitSpreads, parent.book.splitSpreads);
     // The parent has sorted out skipping and spreading; a child does neither.
     QVERIFY(!child.skipExisting);
     QCOMPARE(child.jobs, 1);
@@ -210,11 +216,62 @@ void BatchOptionsTest::screenTableAndSizes()
     QCOMPARE(screenFromText(text).value_or(QSize()), size);
 }
 
+// --list-devices prints the reader table, one reader a line led by its id,
+// and --device takes every id it prints, in any letter case.
+void BatchOptionsTest::readersAreListedAndChosenById()
+{
+    const BatchOptions listing = parseBatchOptions(command({ "--list-devices" }));
+    QCOMPARE(listing.error, QString());
+    QVERIFY(listing.listDevices);
+
+    const QList<EReader> &readers = eReaders();
+    QVERIFY(readers.size() >= 20);
+    const QStringList lines = deviceList().split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), readers.size());
+    QSet<QString> ids;
+    QSet<QString> makers;
+    for (qsizetype i = 0; i < readers.size(); ++i) {
+        const EReader &reader = readers.at(i);
+        const QString &line = lines.at(i);
+        QCOMPARE(line.section(u' ', 0, 0), reader.id);
+        for (const QString &part : { reader.maker, reader.model, reader.inches + u'"',
+                 QStringLiteral("%1x%2").arg(reader.screen.width()).arg(reader.screen.height()),
+                 QStringLiteral("%1 ppi").arg(reader.ppi) })
+            QVERIFY2(line.contains(part), qPrintable(line + QStringLiteral(" lacks ") + part));
+        QVERIFY2(reader.screen.width() < reader.screen.height() && reader.ppi > 100, qPrintable(reader.id));
+        // An id is one word, and never a screen's key.
+        QVERIFY2(!reader.id.contains(u' ') && !screenByKey(reader.id), qPrintable(reader.id));
+        ids.insert(reader.id);
+        makers.insert(reader.maker);
+
+        const BatchOptions options = parseBatchOptions(command({ "--device", reader.id.toUpper(), "a.djvu" }));
+        QCOMPARE(options.error, QString());
+        QCOMPARE(options.book.screen, reader.screen);
+    }
+    QCOMPARE(ids.size(), readers.size());
+    QCOMPARE(makers, QSet<QString>({ "Amazon", "Kobo", "PocketBook", "Onyx", "reMarkable" }));
+    QCOMPARE(readerById(QStringLiteral("paperwhite-5"))->screen, QSize(1236, 1648));
+    QCOMPARE(readerById(QStringLiteral("remarkable-2"))->ppi, 226);
+    QVERIFY(parseBatchOptions(command({ "--device", "paperwhite-7", "a.djvu" }))
+                .error.startsWith(QStringLiteral("unknown screen paperwhite-7 (a reader's id from --list-devices")));
+}
+
+void BatchOptionsTest::splitSpreadsIsRead()
+{
+    QVERIFY(!parseBatchOptions(command({ "a.djvu" })).book.splitSpreads);
+    const BatchOptions options = parseBatchOptions(command({ "--split-spreads", "--trim", "a.djvu" }));
+    QCOMPARE(options.error, QString());
+    QVERIFY(options.book.splitSpreads);
+    QVERIFY(options.book.trimMargins);
+    QCOMPARE(parseBatchOptions(command({ "--split-spreads=no", "a.djvu" })).error,
+        QStringLiteral("--split-spreads takes no value"));
+}
+
 void BatchOptionsTest::usageNamesEveryOptionAndExitStatus()
 {
     const QString usage = batchUsage();
-    for (const char *option :
-        { "--out", "--format", "--device", "--trim", "--skip-existing", "--jobs", "--help", "--version", "130" })
+    for (const char *option : { "--out", "--format", "--device", "--trim", "--skip-existing", "--jobs", "--help",
+             "--version", "130", "--split-spreads", "--list-devices" })
         QVERIFY2(usage.contains(QLatin1String(option)), option);
     for (const ScreenChoice &choice : commonScreens()) {
         const QRegularExpression line(

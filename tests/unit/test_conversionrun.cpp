@@ -38,6 +38,7 @@ private Q_SLOTS:
     void convertsEveryItemAndCleansUp();
     void anIndexIsNamedAfterItsFolder();
     void toolsGetTheirCommandLines();
+    void splitScansAreCheckedByTheWrittenCount();
     void failedItemsAreNamedAndKeepOldResults();
     void sameOutputTwiceGetsANumber();
     void secondPressDuringARunDoesNothing();
@@ -163,6 +164,39 @@ void TestConversionRun::convertsEveryItemAndCleansUp()
     QVERIFY(QFileInfo::exists(m_in->path() + QStringLiteral("/Vol.1.mobi")));
     // Beside their sources the books went to several folders.
     QCOMPARE(m_host->dialogsState.messages.last(), QStringLiteral("Done.\n\n4 files converted."));
+}
+
+// Split two-page scans give the book more pages than the document has: it
+// must hold as many as the image converter wrote, and one less is still a
+// page lost, in every format.
+void TestConversionRun::splitScansAreCheckedByTheWrittenCount()
+{
+    m_host->options.splitSpreads = true;
+    QList<int> expected;
+    m_run = std::make_unique<ConversionRun>(
+        *m_host, m_tools, [&](const QString &book, BookFormat format, int expectedPages) {
+            expected << expectedPages;
+            return fakeBookCheck(book, format, expectedPages);
+        });
+    source(QStringLiteral("whole.djvu"));
+    source(QStringLiteral("short.djvu"), "SHORT-BOOK");
+    m_host->options.format = BookFormat::Epub;
+    m_run->run();
+    m_host->options.format = BookFormat::Mobi;
+    m_run->run();
+
+    QCOMPARE(expected, QList<int>({ 2, 2, 2, 2 }));
+    const QStringList starts = logLines().filter(QStringLiteral("DjVuConvert.exe"));
+    QCOMPARE(starts.size(), 4);
+    for (const QString &line : starts)
+        QVERIFY2(line.endsWith(QStringLiteral("\t/split")), qPrintable(line));
+    QCOMPARE(m_host->reports.size(), 4);
+    for (const int failed : { 1, 3 }) {
+        QCOMPARE(m_host->reports.at(failed).state, ItemReport::State::Failed);
+        QCOMPARE(m_host->reports.at(failed).reason, QStringLiteral("the book lost pages (it has 1 of 2)"));
+    }
+    QCOMPARE(m_host->reports.at(0).state, ItemReport::State::Converted);
+    QCOMPARE(m_host->reports.at(2).state, ItemReport::State::Converted);
 }
 
 void TestConversionRun::toolsGetTheirCommandLines()

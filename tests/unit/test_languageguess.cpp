@@ -13,6 +13,8 @@ private Q_SLOTS:
     void readsTheMetadata();
     void guessesFromTheText_data();
     void guessesFromTheText();
+    void knowsRightToLeftLanguages_data();
+    void knowsRightToLeftLanguages();
 };
 
 void TestLanguageGuess::readsTheMetadata_data()
@@ -87,6 +89,24 @@ void TestLanguageGuess::guessesFromTheText()
     for (const QString &word : words)
         guess.add(word.toStdString());
     QCOMPARE(QString::fromStdString(guess.language()), language);
+}
+
+// Which page of a two-page scan comes first follows from the tag.
+void TestLanguageGuess::knowsRightToLeftLanguages_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<bool>("rightToLeft");
+    for (const char *tag : { "ar", "he", "fa", "ur", "yi", "ckb", "he-IL", "ar-EG", "ku-arab", "pa-Arab" })
+        QTest::newRow(tag) << tag << true;
+    for (const char *tag : { "en", "ru", "und", "", "ku", "arn", "heb-x", "en-GB", "zh-Hant" })
+        QTest::newRow(*tag ? tag : "empty") << tag << false;
+}
+
+void TestLanguageGuess::knowsRightToLeftLanguages()
+{
+    QFETCH(QString, tag);
+    QFETCH(bool, rightToLeft);
+    QCOMPARE(isRightToLeftLanguage(tag.toStdString()), rightToLeft);
 }
 
 QTEST_GUILESS_MAIN(TestLanguageGuess)

@@ -87,6 +87,9 @@ BookOutline BookOutline::read(const PluginLibrary &plugin, DjvuPluginDocument *d
     outline.language = bookText(plugin.bookMetadata(info.get(), "language"));
     if (isBlankText(outline.language))
         outline.language = bookText(plugin.bookMetadata(info.get(), "lang"));
+    outline.direction = bookText(plugin.bookMetadata(info.get(), "direction"));
+    if (isBlankText(outline.direction))
+        outline.direction = bookText(plugin.bookMetadata(info.get(), "page-progression-direction"));
     outline.date = publicationDate(plugin.bookMetadata(info.get(), "year"));
     if (outline.date.empty())
         outline.date = publicationDate(plugin.bookMetadata(info.get(), "date"));

@@ -18,6 +18,9 @@ struct BookOutline {
     std::string author;
     std::string language; // as the metadata says it, not yet a tag
     std::string date; // "YYYY", "YYYY-MM" or "YYYY-MM-DD" from the metadata, else empty
+    // The reading direction the metadata states (its key "direction" or
+    // "page-progression-direction"), as it says it; empty when it states none.
+    std::string direction;
     std::vector<Entry> entries; // in document order
 
     // Reads the open document's metadata and outline through the plug-in.

@@ -152,6 +152,21 @@ std::string languageTagFromMetadata(std::string_view value)
     return tag;
 }
 
+bool isRightToLeftLanguage(std::string_view tag)
+{
+    static const std::array<std::string_view, 10> languages { "ar", "he", "fa", "ur", "yi", "ps", "sd", "ug", "dv",
+        "ckb" };
+    const size_t dash = tag.find('-');
+    if (std::find(languages.begin(), languages.end(), tag.substr(0, dash)) != languages.end())
+        return true;
+    for (size_t at = dash; at != std::string_view::npos; at = tag.find('-', at + 1)) {
+        const std::string_view subtag = tag.substr(at + 1, tag.find('-', at + 1) - at - 1);
+        if (subtag == "Arab" || subtag == "Hebr" || subtag == "arab" || subtag == "hebr")
+            return true;
+    }
+    return false;
+}
+
 void LanguageGuess::add(std::string_view text)
 {
     std::string word;

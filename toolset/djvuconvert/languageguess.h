@@ -13,6 +13,12 @@
 // "ru"). Empty when the value is none of these.
 std::string languageTagFromMetadata(std::string_view value);
 
+// Whether a book in the language of this tag reads from right to left: its
+// language subtag is Arabic, Hebrew, Persian, Urdu, Yiddish, Pashto, Sindhi,
+// Uyghur, Dhivehi or Kurdish in Arabic script ("ckb"), or its script subtag
+// is Arabic or Hebrew ("ku-Arab").
+bool isRightToLeftLanguage(std::string_view tag);
+
 // Guesses the language from the text layer: the script most letters are
 // written in names it (Cyrillic "ru", or "uk" when Ukrainian letters are
 // frequent, Greek "el", Hebrew "he", Arabic "ar", Hangul "ko", Han with

@@ -9,6 +9,9 @@
 //   [/gif] (with /pictures= only: grey pages as GIF of the same grey levels)
 //   [/fit=WIDTHxHEIGHT] (fit every page within that screen, e.g. /fit=1072x1448)
 //   [/trim] (crop every page to its content with a small even margin first)
+//   [/split] (a two-page scan becomes its two pages, left first, right first
+//   when the document's metadata says it reads from right to left; see
+//   spreadsplit.h. The outline leads to the first of them)
 //   [/info=INFO.txt] (also write the document's title, author and outline
 //   there, one TAB-separated record a line; the format is in infofile.h)
 //   [/cover=COVER.jpg] (also write the first page as a picture of its own)
@@ -31,7 +34,9 @@
 // plain words ("the file is cut short after 81,920 bytes", "page 3 is
 // damaged", "the file p0003.djvu of page 3 is missing", "the page file name
 // ../x leaves the document's folder"; file names quoted and escaped where
-// they hold control characters); nothing else.
+// they hold control characters); nothing else. With /split, N and M count
+// the document's pages, and a last line "pages written: K" tells how many
+// pages the book has.
 
 #include "bookoutline.h"
 #include "booktext.h"
@@ -48,12 +53,14 @@
 #include "tiffbookwriter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -114,6 +121,8 @@ bool parseCommandLine(int argc, char **argv, CommandLine *commandLine)
                 return false;
         } else if (argument == "/trim")
             commandLine->fit.trim = true;
+        else if (argument == "/split")
+            commandLine->fit.splitSpreads = true;
         else if (argument != "/silent")
             return false;
     }
@@ -129,6 +138,19 @@ std::string bookLanguage(const BookOutline &outline, const LanguageGuess &guess)
 {
     const std::string tag = languageTagFromMetadata(outline.language);
     return tag.empty() ? guess.language() : tag;
+}
+
+// The metadata's own direction wins; otherwise the language tells.
+bool readsRightToLeft(const BookOutline &outline)
+{
+    std::string direction = outline.direction;
+    std::transform(direction.begin(), direction.end(), direction.begin(),
+        [](char c) { return char(std::tolower((unsigned char)c)); });
+    if (direction == "rtl" || direction == "right-to-left")
+        return true;
+    if (direction == "ltr" || direction == "left-to-right")
+        return false;
+    return isRightToLeftLanguage(languageTagFromMetadata(outline.language));
 }
 
 // The document's title, else /title=, else the source's file name, else
@@ -164,10 +186,13 @@ bool convert(const CommandLine &commandLine)
     PageDecoder decoder(plugin, commandLine.source, commandLine.fit, commandLine.verbose);
     const int pageCount = decoder.pageCount();
     const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, pageCount);
-    // Read before the pages, so that a failure costs no conversion.
+    // Read before the pages, so that a failure costs no conversion, and a
+    // two-page scan knows which of its pages comes first.
     std::optional<BookOutline> outline;
-    if (!commandLine.info.empty() || !commandLine.epub.empty())
+    if (!commandLine.info.empty() || !commandLine.epub.empty() || commandLine.fit.splitSpreads)
         outline = BookOutline::read(plugin, decoder.document(), pageCount);
+    if (commandLine.fit.splitSpreads)
+        decoder.setRightToLeft(readsRightToLeft(*outline));
     std::optional<TiffBookWriter> tiff;
     std::optional<EpubBookWriter> epub;
     std::optional<PictureFolder> pictures;
@@ -176,7 +201,8 @@ bool convert(const CommandLine &commandLine)
     if (!commandLine.epub.empty()) {
         epub.emplace(commandLine.epub);
     } else {
-        tiff.emplace(commandLine.target, pageCount);
+        // Split pages make the book's page count known only at its end.
+        tiff.emplace(commandLine.target, commandLine.fit.splitSpreads ? 0 : pageCount);
         // The TIFF holds JPEG pages only: calibre's PDF input copies those
         // out as they are, where it would write any other picture as a PNG
         // at great cost.
@@ -194,22 +220,34 @@ bool convert(const CommandLine &commandLine)
         std::printf("damaged page %d: %s\n", pageIndex + 1, reason.c_str());
     });
     int written = 0;
-    pages.run([&](const EncodedPage &page) {
-        if (tiff)
-            tiff->writePage(page);
-        else
-            epub->addPage(page);
-        if (pictures)
-            pictures->write(written + 1, page);
-        for (const PageWord &word : page.words)
-            language.add(word.text);
-        if (written == 0 && !commandLine.cover.empty())
-            writeCoverImage(commandLine.cover, page);
+    // The book's page number (from 1) of each document page's first piece.
+    std::vector<int> firstBookPage(size_t(pageCount), 0);
+    pages.run([&](int pageIndex, const std::vector<EncodedPage> &pieces) {
+        firstBookPage[size_t(pageIndex)] = written + 1;
+        for (const EncodedPage &page : pieces) {
+            if (tiff)
+                tiff->writePage(page);
+            else
+                epub->addPage(page);
+            if (pictures)
+                pictures->write(written + 1, page);
+            for (const PageWord &word : page.words)
+                language.add(word.text);
+            if (written == 0 && !commandLine.cover.empty())
+                writeCoverImage(commandLine.cover, page);
+            ++written;
+        }
         // The caller follows the conversion by these lines, so each goes out
         // as soon as its page is in the file (and its picture in the folder).
-        std::printf("page %d of %d\n", ++written, pageCount);
+        std::printf("page %d of %d\n", pageIndex + 1, pageCount);
         std::fflush(stdout);
     });
+    if (commandLine.fit.splitSpreads)
+        std::printf("pages written: %d\n", written);
+    if (outline) {
+        for (BookOutline::Entry &entry : outline->entries)
+            entry.page = firstBookPage[size_t(entry.page - 1)];
+    }
     const bool whole = pages.unreadableCount() == 0;
     // Given /title=, the caller takes the book's title from the info file,
     // as settled here for every format alike.
@@ -244,7 +282,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr,
             "usage: DjVuConvert.exe SOURCE /silent (/convert=TARGET.tif [/pictures=FOLDER [/gif]] | "
             "/epub=BOOK.epub) [/info=INFO.txt] [/cover=COVER.jpg] [/title=TITLE] [/fit=WIDTHxHEIGHT] [/trim] "
-            "[/verbose]\n");
+            "[/split] [/verbose]\n");
         return 2;
     }
 #ifndef _WIN32

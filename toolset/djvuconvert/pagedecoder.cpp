@@ -5,7 +5,9 @@
 #include "filedamage.h"
 #include "pageencoding.h"
 #include "pagetrim.h"
+#include "spreadsplit.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -69,7 +71,7 @@ PageDecoder::Refusal PageDecoder::refusal(int pageIndex) const
     return { kind, name };
 }
 
-RenderedPage PageDecoder::render(int pageIndex)
+std::vector<RenderedPage> PageDecoder::render(int pageIndex)
 {
     char error[512] = {};
     DjvuPageInfo info {};
@@ -78,7 +80,16 @@ RenderedPage PageDecoder::render(int pageIndex)
         throw PageUnreadable(error);
     // Closed on every way out, also when the trimming preview fails.
     const std::unique_ptr<DjvuPluginPage, decltype(m_plugin.closePage)> opened(page, m_plugin.closePage);
-    const DjvuRect area = m_fit.trim ? keptArea(page, info, pageIndex) : DjvuRect { 0, 0, info.width, info.height };
+    std::vector<RenderedPage> rendered;
+    for (const Part &part : pageParts(page, info, pageIndex))
+        rendered.push_back(renderPart(page, info, part, pageIndex));
+    return rendered;
+}
+
+RenderedPage PageDecoder::renderPart(
+    DjvuPluginPage *page, const DjvuPageInfo &info, const Part &part, int pageIndex) const
+{
+    const DjvuRect &area = part.kept;
     const PageEncoding encoding = chooseEncoding(info.kind, area.width, area.height, info.dpi, m_fit);
     RenderedPage rendered;
     rendered.width = encoding.width;
@@ -87,21 +98,29 @@ RenderedPage PageDecoder::render(int pageIndex)
     rendered.pixels = encoding.pixels;
     rendered.greyBits = encoding.greyBits;
     rendered.data = std::make_unique_for_overwrite<unsigned char[]>(rendered.byteCount());
+    char error[512] = {};
     const int ok = m_plugin.renderPage(page, pluginPixels(rendered.pixels), &area, rendered.width, rendered.height,
         rendered.data.get(), size_t(rendered.rowBytes()), error, sizeof error);
     if (!ok)
         throw PageUnreadable("page " + std::to_string(pageIndex + 1) + ": " + error);
     if (isGreyOnly(rendered))
         convertToGrey(rendered);
-    rendered.words = readPageWords(m_plugin, page, area, rendered.width, rendered.height);
+    const bool wholeWidth = part.half.width == info.width;
+    rendered.words
+        = readPageWords(m_plugin, page, area, rendered.width, rendered.height, wholeWidth ? nullptr : &part.half);
     return rendered;
 }
 
-// The page is searched for its content on a reduced rendering: a text page
-// in grey, a picture page in colour, so that a coloured mark of the paper's
-// brightness still counts as ink.
-DjvuRect PageDecoder::keptArea(DjvuPluginPage *page, const DjvuPageInfo &info, int pageIndex) const
+// Trimming and splitting look at a reduced rendering of the whole page: a
+// text page in grey, a picture page in colour, so that a coloured mark of
+// the paper's brightness still counts as ink. Each half of a two-page scan
+// is trimmed on its own part of that rendering.
+std::vector<PageDecoder::Part> PageDecoder::pageParts(
+    DjvuPluginPage *page, const DjvuPageInfo &info, int pageIndex) const
 {
+    const DjvuRect whole { 0, 0, info.width, info.height };
+    if (!m_fit.trim && !m_fit.splitSpreads)
+        return { Part { whole, whole } };
     const PagePreview preview = previewFor(info.width, info.height);
     const bool grey = info.kind == DJVU_PAGE_BITONAL;
     const int channels = grey ? 1 : 3;
@@ -112,5 +131,29 @@ DjvuRect PageDecoder::keptArea(DjvuPluginPage *page, const DjvuPageInfo &info, i
             preview.height(), pixels.data(), rowBytes, error, sizeof error))
         throw PageUnreadable("page " + std::to_string(pageIndex + 1) + ": " + error);
     const ImageView image { pixels.data(), preview.width(), preview.height(), channels, rowBytes };
-    return trimmedArea(preview, findPageContent(image));
+
+    // The halves in preview columns, in reading order. A preview column
+    // covers whole page columns, so each half's preview is the page's own.
+    std::vector<std::pair<int, int>> columns { { 0, preview.width() } };
+    if (const int gutter = m_fit.splitSpreads ? findSpreadGutter(image) : -1; gutter > 0) {
+        columns = { { 0, gutter }, { gutter, preview.width() } };
+        if (m_rightToLeft)
+            std::swap(columns[0], columns[1]);
+    }
+    std::vector<Part> parts;
+    for (const auto &[from, to] : columns) {
+        const int left = from * preview.reduction;
+        const int right = std::min(to * preview.reduction, info.width);
+        const DjvuRect half { left, 0, right - left, info.height };
+        DjvuRect kept = half;
+        if (m_fit.trim) {
+            const PagePreview halfPreview { half.width, info.height, preview.reduction };
+            const ImageView halfImage { pixels.data() + size_t(from) * size_t(channels), to - from, image.height,
+                channels, rowBytes };
+            kept = trimmedArea(halfPreview, findPageContent(halfImage));
+            kept.x += left;
+        }
+        parts.push_back(Part { kept, half });
+    }
+    return parts;
 }

@@ -5,6 +5,7 @@
 #include "renderedpage.h"
 
 #include <string>
+#include <vector>
 
 // One open document: decodes pages and renders each in the layout and size
 // its encoding asks for. render() is called from several threads at once
@@ -36,15 +37,29 @@ public:
     // The open document, for reading its outline and metadata.
     DjvuPluginDocument *document() const { return m_document; }
     const PageFit &fit() const { return m_fit; }
+    // Which page of a two-page scan comes first: the right one in a book
+    // read from right to left. Set before the pages are rendered.
+    void setRightToLeft(bool rightToLeft) { m_rightToLeft = rightToLeft; }
 
-    // Throws PageUnreadable when the page's data cannot be decoded, and
+    // The page as the book shows it, in reading order: one picture, or two
+    // for a two-page scan when the fit asks for spreads to be split. Throws
+    // PageUnreadable when the page's data cannot be decoded, and
     // ConvertError for any other failure.
-    RenderedPage render(int pageIndex);
+    std::vector<RenderedPage> render(int pageIndex);
 
 private:
-    DjvuRect keptArea(DjvuPluginPage *page, const DjvuPageInfo &info, int pageIndex) const;
+    // A part of the page to render: what is kept of it (trimmed or not), and
+    // which half of the page it is, whose text-layer words go with it.
+    struct Part {
+        DjvuRect kept;
+        DjvuRect half;
+    };
+
+    std::vector<Part> pageParts(DjvuPluginPage *page, const DjvuPageInfo &info, int pageIndex) const;
+    RenderedPage renderPart(DjvuPluginPage *page, const DjvuPageInfo &info, const Part &part, int pageIndex) const;
 
     const PluginLibrary &m_plugin;
     const PageFit m_fit;
     DjvuPluginDocument *m_document = nullptr;
+    bool m_rightToLeft = false;
 };

@@ -41,8 +41,8 @@ bool placeWord(const DjvuTextWord &word, const DjvuRect &area, int width, int he
     return true;
 }
 
-std::vector<PageWord> readPageWords(
-    const PluginLibrary &plugin, DjvuPluginPage *page, const DjvuRect &area, int width, int height)
+std::vector<PageWord> readPageWords(const PluginLibrary &plugin, DjvuPluginPage *page, const DjvuRect &area, int width,
+    int height, const DjvuRect *half)
 {
     char error[512] = {};
     const std::unique_ptr<DjvuPageText, decltype(plugin.freePageText)> text(
@@ -53,8 +53,13 @@ std::vector<PageWord> readPageWords(
     const int size = plugin.pageTextSize(text.get());
     for (int index = 0; index < size; ++index) {
         PageWord placed;
-        if (const DjvuTextWord *word = plugin.pageTextWord(text.get(), index);
-            word && placeWord(*word, area, width, height, &placed))
+        const DjvuTextWord *word = plugin.pageTextWord(text.get(), index);
+        if (word && half) {
+            const int middle = word->box.x + word->box.width / 2;
+            if (middle < half->x || middle >= half->x + half->width)
+                continue;
+        }
+        if (word && placeWord(*word, area, width, height, &placed))
             words.push_back(std::move(placed));
     }
     return words;

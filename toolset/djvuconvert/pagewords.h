@@ -26,6 +26,9 @@ struct PageWord {
 bool placeWord(const DjvuTextWord &word, const DjvuRect &area, int width, int height, PageWord *placed);
 
 // The words of an open page that the picture of area shows, in reading
-// order; none when the page has no text layer. Throws ConvertError.
-std::vector<PageWord> readPageWords(
-    const PluginLibrary &plugin, DjvuPluginPage *page, const DjvuRect &area, int width, int height);
+// order; none when the page has no text layer. half, when given, is the half
+// of a two-page scan the picture belongs to: only the words whose middle
+// lies in it, so that a word at the gutter goes with one page, not both.
+// Throws ConvertError.
+std::vector<PageWord> readPageWords(const PluginLibrary &plugin, DjvuPluginPage *page, const DjvuRect &area, int width,
+    int height, const DjvuRect *half = nullptr);

@@ -17,6 +17,13 @@ constexpr int kDefaultWidth = 1275;
 constexpr int kDefaultHeight = 1650;
 constexpr int kDefaultDpi = 150;
 
+// Only the book's first page is its cover, not the second half of a
+// two-page scan that opens the document.
+ExtraJpeg extraJpegFor(const PageFormats &formats, int pageIndex, size_t piece)
+{
+    return formats.extraJpeg(piece == 0 ? pageIndex : pageIndex + 1);
+}
+
 } // namespace
 
 ParallelPages::ParallelPages(
@@ -58,11 +65,15 @@ void ParallelPages::work()
         int pageIndex = 0;
         while (takePage(&pageIndex)) {
             try {
-                RenderedPage rendered = m_decoder.render(pageIndex);
-                EncodedPage page = encodePage(rendered, m_formats.grey, m_formats.extraJpeg(pageIndex));
-                page.words = std::move(rendered.words);
+                std::vector<RenderedPage> rendered = m_decoder.render(pageIndex);
+                std::vector<EncodedPage> pieces;
+                for (size_t piece = 0; piece < rendered.size(); ++piece) {
+                    EncodedPage &page = pieces.emplace_back(
+                        encodePage(rendered[piece], m_formats.grey, extraJpegFor(m_formats, pageIndex, piece)));
+                    page.words = std::move(rendered[piece].words);
+                }
                 std::lock_guard lock(m_mutex);
-                m_done.emplace(pageIndex, std::move(page));
+                m_done.emplace(pageIndex, std::move(pieces));
                 --m_inFlight;
             } catch (const PageUnreadable &unreadable) {
                 std::lock_guard lock(m_mutex);
@@ -83,7 +94,7 @@ void ParallelPages::run(const Consumer &consume)
         workers.emplace_back([this] { work(); });
     try {
         while (m_nextToWrite < m_pageCount) {
-            EncodedPage next;
+            std::vector<EncodedPage> next;
             std::string unreadable;
             bool readable = true;
             {
@@ -100,12 +111,12 @@ void ParallelPages::run(const Consumer &consume)
                     unreadable = std::move(m_unreadable.extract(m_nextToWrite).mapped());
             }
             if (readable) {
-                m_lastGood = PageSize { next.width, next.height, next.dpi };
+                m_lastGood = PageSize { next.back().width, next.back().height, next.back().dpi };
                 m_anyGood = true;
             } else {
-                next = placeholderFor(m_nextToWrite, unreadable);
+                next.push_back(placeholderFor(m_nextToWrite, unreadable));
             }
-            consume(next);
+            consume(m_nextToWrite, next);
             std::lock_guard lock(m_mutex);
             ++m_nextToWrite;
             m_changed.notify_all();
@@ -152,7 +163,7 @@ EncodedPage ParallelPages::placeholderFor(int pageIndex, const std::string &deco
             return !m_failure.empty() || (m_inFlight == 0 && aheadTaken);
         });
         if (!m_done.empty()) {
-            const EncodedPage &first = m_done.begin()->second;
+            const EncodedPage &first = m_done.begin()->second.front();
             size = PageSize { first.width, first.height, first.dpi };
         }
     }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class FileDamage;
 class PageDecoder;
@@ -18,10 +19,13 @@ class PageDecoder;
 // page order. Work runs at most a few pages ahead of the writer, so memory
 // stays bounded on long books. A page whose data cannot be decoded is
 // handed on as a placeholder page (placeholderpage.h) of its neighbour's
-// size, so every page after it keeps its place.
+// size, so every page after it keeps its place. A two-page scan split
+// (pagedecoder.h) is handed on as its two pages together.
 class ParallelPages {
 public:
-    using Consumer = std::function<void(const EncodedPage &)>;
+    // pieces: the source page pageIndex (from 0) as the book shows it, in
+    // reading order; one page unless it was a two-page scan.
+    using Consumer = std::function<void(int pageIndex, const std::vector<EncodedPage> &pieces)>;
     // Told, just before its placeholder is consumed, which page (from 0)
     // could not be read and why, in plain words (filedamage.h).
     using DamageListener = std::function<void(int pageIndex, const std::string &reason)>;
@@ -61,7 +65,7 @@ private:
     std::unique_ptr<FileDamage> m_fileDamage; // made when a page first fails
     DamageListener m_damageListener;
     bool m_decoderWords = false;
-    std::map<int, EncodedPage> m_done;
+    std::map<int, std::vector<EncodedPage>> m_done;
     std::map<int, std::string> m_unreadable; // by page, what the decoder said
     struct PageSize {
         int width = 0;

@@ -24,6 +24,8 @@ public:
     static constexpr uint64_t kClassicLimit = 0xFFFFFFFFu;
 
     // Throws ConvertError when the temporary file cannot be created.
+    // pageCount is 0 when the book's page count is not known before its end
+    // (two-page scans split as they come), as TIFF's page numbers allow.
     // classicLimit is lower only in tests.
     TiffBookWriter(const std::filesystem::path &target, int pageCount, uint64_t classicLimit = kClassicLimit);
     ~TiffBookWriter();

@@ -3,12 +3,15 @@
 #include "app/ui/elidedcombobox.h"
 
 #include "base/settings.h"
+#include "convert/readers.h"
 #include "convert/screens.h"
 #include "platform/runtimeerror.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -21,6 +24,16 @@ QString formatText(BookFormat format)
     return fileExtension(format).toUpper();
 }
 
+bool readSwitch(const SettingsStore &settings, const Setting<bool> &setting)
+{
+    try {
+        return setting.read(settings);
+    } catch (const RuntimeError &) {
+        // Not a yes or no: the default stands.
+        return setting.defaultValue();
+    }
+}
+
 } // namespace
 
 BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
@@ -29,15 +42,20 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
     , m_format(new QComboBox(this))
     , m_device(new ElidedComboBox(this))
     , m_trim(new QCheckBox(QStringLiteral("Trim margins"), this))
+    , m_split(new QCheckBox(QStringLiteral("Split spreads"), this))
 {
     setObjectName(QStringLiteral("BookChoices"));
     m_format->setObjectName(QStringLiteral("FormatBox"));
     m_device->setObjectName(QStringLiteral("DeviceBox"));
     m_trim->setObjectName(QStringLiteral("TrimMargins"));
+    m_split->setObjectName(QStringLiteral("SplitSpreads"));
     m_format->setToolTip(QStringLiteral("The e-book format of every book the next run makes: MOBI or AZW3 for "
                                         "Kindle readers, EPUB for most others"));
     m_trim->setToolTip(QStringLiteral("Crops the empty margins off every page before it is fitted, so the "
                                       "text fills more of the screen"));
+    m_split->setToolTip(QStringLiteral("Makes every scan of two pages side by side (landscape, a white gutter in "
+                                       "the middle) two pages, the left one first, or the right one first when the "
+                                       "document says it reads from right to left"));
 
     for (const BookFormat format : { BookFormat::Mobi, BookFormat::Azw3, BookFormat::Epub })
         m_format->addItem(formatText(format), static_cast<int>(format));
@@ -55,7 +73,12 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
     layout->setSpacing(4);
     layout->addWidget(m_format);
     layout->addWidget(m_device, 1);
-    layout->addWidget(m_trim);
+    // The two page choices share the room of one, one above the other.
+    auto *pageChoices = new QVBoxLayout;
+    pageChoices->setSpacing(0);
+    pageChoices->addWidget(m_trim);
+    pageChoices->addWidget(m_split);
+    layout->addLayout(pageChoices);
 
     // Only the choice that changed is written, and not while the stored
     // ones are being shown.
@@ -72,13 +95,38 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
         if (!m_loading)
             Settings::TrimMargins.write(m_settings, checked);
     });
+    connect(m_split, &QCheckBox::toggled, this, [this](bool checked) {
+        if (!m_loading)
+            Settings::SplitSpreads.write(m_settings, checked);
+    });
 }
 
+// The readers by name, maker by maker, then the screens by size for a
+// reader not listed (and for the choices stored before readers had names).
 void BookChoices::fillDevices()
 {
     addDevice(LargestScreen, LargestScreen, QString());
+    QString maker;
+    for (const EReader &reader : eReaders()) {
+        if (reader.maker != maker) {
+            maker = reader.maker;
+            addHeading(maker);
+        }
+        addDevice(reader.model, reader.description(), reader.id);
+    }
+    addHeading(QStringLiteral("Other screens by size"));
     for (const ScreenChoice &screen : commonScreens())
         addDevice(screen.label, screen.text, screen.key);
+}
+
+void BookChoices::addHeading(const QString &title)
+{
+    m_device->addItem(title);
+    QStandardItem *heading = static_cast<QStandardItemModel *>(m_device->model())->item(m_device->count() - 1);
+    heading->setFlags(Qt::NoItemFlags);
+    QFont bold = font();
+    bold.setBold(true);
+    heading->setFont(bold);
 }
 
 void BookChoices::addDevice(const QString &label, const QString &name, const QString &key)
@@ -101,11 +149,13 @@ void BookChoices::load()
     const std::optional<BookFormat> format = parseBookFormat(Settings::Format.read(m_settings));
     m_format->setCurrentIndex(m_format->findData(static_cast<int>(format.value_or(BookFormat::Mobi))));
 
-    // A key of the table, or a size typed for the batch command, which gets
-    // an entry of its own.
+    // A reader's id or a screen's key, or a size typed for the batch
+    // command, which gets an entry of its own.
     const QString device = Settings::Device.read(m_settings).trimmed();
     int deviceIndex = 0;
-    if (const std::optional<ScreenChoice> screen = screenByKey(device)) {
+    if (const std::optional<EReader> reader = readerById(device)) {
+        deviceIndex = m_device->findData(reader->id);
+    } else if (const std::optional<ScreenChoice> screen = screenByKey(device)) {
         deviceIndex = m_device->findData(screen->key);
     } else if (const std::optional<QSize> size = parseScreenSize(device)) {
         deviceIndex = m_device->findData(device);
@@ -118,13 +168,8 @@ void BookChoices::load()
     m_device->setCurrentIndex(deviceIndex);
     showDeviceText();
 
-    bool trim = Settings::TrimMargins.defaultValue();
-    try {
-        trim = Settings::TrimMargins.read(m_settings);
-    } catch (const RuntimeError &) {
-        // Not a yes or no: the default stands.
-    }
-    m_trim->setChecked(trim);
+    m_trim->setChecked(readSwitch(m_settings, Settings::TrimMargins));
+    m_split->setChecked(readSwitch(m_settings, Settings::SplitSpreads));
     m_loading = false;
 }
 
@@ -134,5 +179,6 @@ BookOptions BookChoices::options() const
     options.format = static_cast<BookFormat>(m_format->currentData().toInt());
     options.screen = screenFromText(m_device->currentData().toString()).value_or(QSize());
     options.trimMargins = m_trim->isChecked();
+    options.splitSpreads = m_split->isChecked();
     return options;
 }

@@ -9,7 +9,8 @@ class QComboBox;
 class SettingsStore;
 
 // The kind of book a run makes: its format, the e-reader screen its pages
-// are fitted to, and whether page margins are trimmed. Each choice is stored
+// are fitted to, whether page margins are trimmed and whether two-page scans
+// are split. Each choice is stored
 // the moment it changes and read back at start-up. A run reads them once, as
 // it starts, so the window disables them until the run ends.
 class BookChoices : public QWidget {
@@ -27,11 +28,14 @@ private:
     // An entry shows the label; its tooltip, and the closed box's while it
     // is chosen, give the whole name.
     void addDevice(const QString &label, const QString &name, const QString &key);
+    // A title over a group of entries, which cannot be chosen.
+    void addHeading(const QString &title);
     void showDeviceText();
 
     SettingsStore &m_settings;
     QComboBox *m_format;
     QComboBox *m_device;
     QCheckBox *m_trim;
+    QCheckBox *m_split;
     bool m_loading = false;
 };

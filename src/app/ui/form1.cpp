@@ -177,7 +177,7 @@ void Form1::createControls()
     // Beside the second option, in the Save Option frame's free lower right
     // corner; the frame's border and a strip of its own background stay clear.
     m_bookChoices = new BookChoices(m_services.settings, Frame2);
-    m_bookChoices->setGeometry(262, 89, 234, 26);
+    m_bookChoices->setGeometry(258, 89, 241, 30);
 
     for (QWidget *widget : { static_cast<QWidget *>(Frame2), static_cast<QWidget *>(Frame3),
              static_cast<QWidget *>(Option1), static_cast<QWidget *>(Option2), static_cast<QWidget *>(Text1) })
