@@ -7,7 +7,6 @@
 #include "pagetrim.h"
 
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -77,26 +76,29 @@ RenderedPage PageDecoder::render(int pageIndex)
         rendered.data.get(), size_t(rendered.rowBytes()), error, sizeof error);
     if (!ok)
         throw PageUnreadable("page " + std::to_string(pageIndex + 1) + ": " + error);
-    if (isGreyOnly(rendered))
-        convertToGrey(rendered);
+    prepareGreyScan(rendered);
     rendered.words = readPageWords(m_plugin, page, area, rendered.width, rendered.height);
     return rendered;
 }
 
 // The page is searched for its content on a reduced rendering: a text page
 // in grey, a picture page in colour, so that a coloured mark of the paper's
-// brightness still counts as ink.
+// brightness still counts as ink. A grey scan is searched as it will be
+// shown, its paper whitened: lighting and stains are not content.
 DjvuRect PageDecoder::keptArea(DjvuPluginPage *page, const DjvuPageInfo &info, int pageIndex) const
 {
     const PagePreview preview = previewFor(info.width, info.height);
-    const bool grey = info.kind == DJVU_PAGE_BITONAL;
-    const int channels = grey ? 1 : 3;
-    const size_t rowBytes = size_t(preview.width()) * size_t(channels);
-    std::vector<unsigned char> pixels(rowBytes * size_t(preview.height()));
+    RenderedPage pixels;
+    pixels.width = preview.width();
+    pixels.height = preview.height();
+    pixels.pixels = info.kind == DJVU_PAGE_BITONAL ? RenderedPage::Pixels::Grey8 : RenderedPage::Pixels::Rgb24;
+    pixels.data = std::make_unique_for_overwrite<unsigned char[]>(pixels.byteCount());
     char error[512] = {};
-    if (!m_plugin.renderPage(page, grey ? DJVU_PIXELS_GREY8 : DJVU_PIXELS_RGB24, nullptr, preview.width(),
-            preview.height(), pixels.data(), rowBytes, error, sizeof error))
+    if (!m_plugin.renderPage(page, pluginPixels(pixels.pixels), nullptr, pixels.width, pixels.height, pixels.data.get(),
+            size_t(pixels.rowBytes()), error, sizeof error))
         throw PageUnreadable("page " + std::to_string(pageIndex + 1) + ": " + error);
-    const ImageView image { pixels.data(), preview.width(), preview.height(), channels, rowBytes };
+    prepareGreyScan(pixels);
+    const int channels = pixels.pixels == RenderedPage::Pixels::Rgb24 ? 3 : 1;
+    const ImageView image { pixels.data.get(), pixels.width, pixels.height, channels, size_t(pixels.rowBytes()) };
     return trimmedArea(preview, findPageContent(image));
 }

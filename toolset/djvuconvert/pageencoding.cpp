@@ -1,6 +1,7 @@
 #include "pageencoding.h"
 
 #include "djvuplugin.h"
+#include "einktone.h"
 #include "gifencoder.h"
 #include "jpegencoder.h"
 #include "pngencoder.h"
@@ -32,6 +33,9 @@ constexpr int kStandInQuality = 50;
 // grey scan may carry shades worth keeping, so it gets all 16.
 constexpr int kBitonalGreyBits = 2;
 constexpr int kGreyBits = 4;
+// A grey scan of print alone, once its paper is white and its print black,
+// is what a bitonal page scaled down is; measured in bench/greyscan.
+constexpr int kGreyTextBits = 4;
 
 // The same fitting as calibre's, with its rounding down, so that calibre
 // leaves our pages at the size we give them.
@@ -95,6 +99,16 @@ void convertToGrey(RenderedPage &page)
     for (size_t i = 0; i < count; ++i)
         page.data[i] = page.data[i * 3];
     page.pixels = RenderedPage::Pixels::Grey8;
+}
+
+void prepareGreyScan(RenderedPage &page)
+{
+    if (!isGreyOnly(page))
+        return;
+    convertToGrey(page);
+    const EinkTone tone = toneForEink(page.data.get(), page.width, page.height, size_t(page.rowBytes()));
+    if (tone.toned && !tone.pictures)
+        page.greyBits = kGreyTextBits;
 }
 
 EncodedPage encodePage(const RenderedPage &page, EncodedPage::Format grey, ExtraJpeg extra)
