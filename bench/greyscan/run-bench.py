@@ -15,8 +15,9 @@ pixels that are white, and the PNG's size. tesseract (eng) reads every text
 page's picture and the source page rendered by ddjvu at full resolution;
 agreement = 1 - edit distance / length of the source's text. Both builds
 also trim (/trim) scans.djvu, and the size of each trimmed page is shown.
-Every round then converts long.djvu with each build, in an order that
-alternates, and the median wall and processor times are compared.
+Every round then converts long.djvu with each build (/fit=1072x1448 /trim
+and its picture folder), in an order that alternates, and the median wall
+and processor times are compared.
 """
 import argparse
 import importlib.util
@@ -123,7 +124,7 @@ def main():
         convert(program, book, [FIT, "/pictures=" + pictures], work)
         measure = [os.path.join(HERE, "measure.py"), "--", scans, pictures]
         if name == "after" and args.side_by_side:
-            measure += [os.path.abspath(args.side_by_side), os.path.join(work, "pictures-before"), "1"]
+            measure += [os.path.abspath(args.side_by_side), os.path.join(work, "pictures-before"), str(PICTURE_PAGE)]
         lines = subprocess.run(["calibre-debug"] + measure, check=True, capture_output=True, text=True).stdout
         pages_measured = [json.loads(line) for line in lines.splitlines() if line.startswith("{")]
         for entry in pages_measured:
@@ -141,8 +142,8 @@ def main():
     for round_number in range(args.rounds):
         order = list(programs) if round_number % 2 == 0 else list(reversed(programs))
         for name in order:
-            wall, processor = convert(programs[name], long_book, [FIT, "/pictures=" + os.path.join(work, "timed")],
-                                      work)
+            wall, processor = convert(programs[name], long_book,
+                                      [FIT, "/trim", "/pictures=" + os.path.join(work, "timed")], work)
             shutil.rmtree(os.path.join(work, "timed"), ignore_errors=True)
             times[name].append(wall)
             cpu[name].append(processor)

@@ -29,9 +29,7 @@ constexpr double kPaperSpread = 0.07;
 constexpr double kAroundShare = 0.82;
 constexpr int kAround = 8;
 // What lies within 10 % of the paper's level becomes white: the grain of a
-// scan, a light stain, what is left of the lighting. Measured on grey scans
-// (bench/greyscan): 0.9 whitens over 99 % of the paper and keeps the print's
-// smoothing.
+// scan, a light stain, what is left of the lighting.
 constexpr double kWhiteShare = 0.9;
 // The darkest print becomes black: the level below which 5 % of the
 // darker pixels lie, when a page has print at all; a faint print is deepened
@@ -40,8 +38,9 @@ constexpr double kDarkPercentile = 0.05;
 constexpr double kDarkestBlack = 0.5;
 constexpr double kDarkShare = 0.6; // darker than this share of the paper: print
 constexpr int kPrintShare = 100; // a tile with a 1/kPrintShare of print holds print
-// The tone curve for the panel: KCC's choice for Kindles, and what the OCR
-// of our grey scans reads best (bench/greyscan).
+// The tone curve for the panel: KCC's choice for Kindles. OCR reads our
+// grey scans alike from 1.0 to 2.2 (bench/greyscan); 1.8 gives thin
+// strokes and their smoothing the weight a linear panel takes from them.
 constexpr double kEinkGamma = 1.8;
 // A tile with this share of middle tones after toning is part of a picture:
 // print is black on white with a thin edge of greys.

@@ -34,8 +34,10 @@ constexpr int kStandInQuality = 50;
 constexpr int kBitonalGreyBits = 2;
 constexpr int kGreyBits = 4;
 // A grey scan of print alone, once its paper is white and its print black,
-// is what a bitonal page scaled down is; measured in bench/greyscan.
-constexpr int kGreyTextBits = 4;
+// is what a bitonal page scaled down is, and as legible at 4 levels
+// (bench/greyscan: 60 KB a text page at 1072x1448 against 124 KB at 16
+// levels, OCR agreement the same).
+constexpr int kGreyTextBits = 2;
 
 // The same fitting as calibre's, with its rounding down, so that calibre
 // leaves our pages at the size we give them.
