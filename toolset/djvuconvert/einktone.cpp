@@ -24,8 +24,8 @@ constexpr double kPaperSpread = 0.07;
 // least this share of the level of the paper around it (the upper quartile
 // of the tiles within kAround tiles, a third of the page): a darker field
 // inside a picture is not. Measured on grey scans (bench/greyscan): at 0.9
-// stains stayed grey (83 % of a dark page's paper white), at 0.75 the middle
-// tones of a picture went white; 0.82 whitens 95 % and keeps the picture.
+// stains stayed grey (82 % of a dark page's paper white), at 0.75 light
+// middle tones of a picture went white; 0.82 whitens 95 % and keeps them.
 constexpr double kAroundShare = 0.82;
 constexpr int kAround = 8;
 // What lies within 10 % of the paper's level becomes white: the grain of a
