@@ -13,6 +13,7 @@ find_package(PNG REQUIRED)
 set(djvuconvert_dir ${CMAKE_SOURCE_DIR}/toolset/djvuconvert)
 set(djvuconvert_encoders ${djvuconvert_dir}/pageencoding.cpp ${djvuconvert_dir}/pagefit.cpp
   ${djvuconvert_dir}/greylevels.cpp ${djvuconvert_dir}/pngencoder.cpp ${djvuconvert_dir}/gifencoder.cpp
+  ${djvuconvert_dir}/einktone.cpp
   ${djvuconvert_dir}/jpegencoder.cpp)
 quarvel_test_settings(unit/test_tiffbookwriter
   SOURCES ${djvuconvert_dir}/tiffbookwriter.cpp ${djvuconvert_dir}/removeonsignal.cpp ${djvuconvert_encoders}

@@ -2,7 +2,7 @@
 # the TIFF it writes.
 find_package(TIFF REQUIRED)
 quarvel_test_settings(unit/test_pagefit
-  LINKS TIFF::TIFF
+  LINKS TIFF::TIFF Qt6::Gui
   DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
   DEPENDS djvuconvert djvuplugin)
 

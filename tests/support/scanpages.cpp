@@ -11,7 +11,6 @@
 namespace ScanPages {
 namespace {
 
-
     constexpr int kUnit = 4; // stroke width in pixels: print of about 10 points at 300 dpi
 
     void fill(ScanPage &page, const QRect &rect, uchar level, Drawn kind)
@@ -109,7 +108,8 @@ namespace {
             const int depth = 36 + int(std::lround(12 * std::sin(position / 97.0)));
             const int fade = page.bitonal ? 0 : 8;
             for (int d = 0; d < depth + fade; ++d) {
-                const int level = d < depth ? (page.bitonal ? 0 : 50) : 50 + (paper - 50) * (d - depth + 1) / (fade + 1);
+                const int level
+                    = d < depth ? (page.bitonal ? 0 : 50) : 50 + (paper - 50) * (d - depth + 1) / (fade + 1);
                 const int x = edge == LeftBand ? d : edge == RightBand ? span - 1 - d : position;
                 const int y = edge == TopBand ? d : edge == BottomBand ? span - 1 - d : position;
                 if (page.at(x, y) != Drawn::Ink)
@@ -134,8 +134,8 @@ namespace {
     {
         QProcess process;
         process.start(program, arguments);
-        if (!process.waitForStarted() || !process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0) {
+        if (!process.waitForStarted() || !process.waitForFinished(120000)
+            || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
             qWarning() << program << arguments << "failed:" << process.errorString() << process.readAllStandardError();
             return false;
         }
@@ -217,10 +217,44 @@ ScanPage drawScanPage(const ScanLayout &layout)
         if (layout.bands & edge)
             drawBand(page, edge, paper);
     }
+    if (!layout.bitonal && layout.falloff > 0) {
+        const int width = layout.size.width();
+        for (qsizetype i = 0; i < pixels; ++i) {
+            const int x = int(i % width);
+            const int percent = 100 - layout.falloff * (width - 1 - x) / width;
+            page.grey[i] = char(uchar(page.grey[i]) * percent / 100);
+        }
+    }
     const QRect whole(QPoint(0, 0), layout.size);
     page.ink = boundsOf(page, Drawn::Ink, whole);
     page.text = boundsOf(page, Drawn::Ink, layout.textBlock);
     return page;
+}
+
+void paint(ScanPage &page, const QRect &rect, uchar level, Drawn kind)
+{
+    fill(page, rect, level, kind);
+}
+
+void paintHole(ScanPage &page, const QPoint &centre, int radius)
+{
+    for (int dy = -radius; dy <= radius; ++dy) {
+        const int half = int(std::sqrt(double(radius * radius - dy * dy)));
+        fill(page, QRect(centre.x() - half, centre.y() + dy, 2 * half + 1, 1), 20, Drawn::Band);
+    }
+}
+
+int paintWord(ScanPage &page, int x, int y, int letters)
+{
+    for (int letter = 0; letter < letters; ++letter)
+        fill(page, QRect(x + letter * 12, y, 7, 36), 0, Drawn::Ink);
+    return x + letters * 12;
+}
+
+void paintHeading(ScanPage &page, int x, int y, const QList<int> &words)
+{
+    for (const int letters : words)
+        x = paintWord(page, x, y, letters) + 40;
 }
 
 QString makeScanDjVu(const QString &dir, const QList<ScanPage> &pages, const QString &name)

@@ -30,6 +30,9 @@ struct ScanLayout {
     // eighth of the page's smaller side away from the print.
     int dust = 0;
     bool runningHead = false; // a short line of text above the block
+    // On a grey scan, how much darker (in percent) the lighting leaves the
+    // page's left edge than its right, falling off evenly across it.
+    int falloff = 0;
 };
 
 struct ScanPage {
@@ -46,6 +49,18 @@ struct ScanPage {
 };
 
 ScanPage drawScanPage(const ScanLayout &layout);
+
+// Drawing on a page after the fact, each pixel marked as what it was drawn as.
+// A rectangle (cut to the page) in one grey.
+void paint(ScanPage &page, const QRect &rect, uchar level, Drawn kind = Drawn::Ink);
+// A punched hole the page's edge may cut: a dark disc, marked as shadow.
+void paintHole(ScanPage &page, const QPoint &centre, int radius);
+// A word of title type at x, y: strokes close enough to be one piece, 12
+// pixels a letter, 36 high; returns where it ends.
+int paintWord(ScanPage &page, int x, int y, int letters);
+// A line of such words, each short enough to pass for dust on its own, 40
+// pixels apart (a wide word space, well under 1/25 of a book page's side).
+void paintHeading(ScanPage &page, int x, int y, const QList<int> &words);
 
 // Encodes the pages (cjb2 for bitonal pages, c44 for grey ones) and bundles
 // them with djvm into <dir>/<name>.djvu; returns its path, or an empty

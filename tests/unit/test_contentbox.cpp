@@ -15,19 +15,15 @@ Q_DECLARE_METATYPE(ScanPages::ScanLayout)
 
 namespace {
 
-enum class Extra { None, RuleOutOfShadow, DeepStrip, PictureOffTheBottom };
-
-// Marks a rectangle as drawn ink of one grey.
-void paint(ScanPage &page, const QRect &rect, uchar level)
-{
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        for (int x = rect.left(); x <= rect.right(); ++x) {
-            const qsizetype at = qsizetype(y) * page.size.width() + x;
-            page.grey[at] = char(level);
-            page.drawn[at] = char(Drawn::Ink);
-        }
-    }
-}
+enum class Extra {
+    None,
+    RuleOutOfShadow,
+    DeepStrip,
+    PictureOffTheBottom,
+    ShadowAlongPartOfTheEdge,
+    HolesAtTheEdge,
+    Smudge,
+};
 
 // Ink outside the kept area that was not hidden in a shadow: a letter drawn
 // into a scanner's shadow is as dark as the shadow and goes with it, but
@@ -69,6 +65,8 @@ class TestContentBox : public QObject {
 private Q_SLOTS:
     void keepsAllInk_data();
     void keepsAllInk();
+    void keepsEveryLetterOfSparsePages_data();
+    void keepsEveryLetterOfSparsePages();
 };
 
 void TestContentBox::keepsAllInk_data()
@@ -117,6 +115,17 @@ void TestContentBox::keepsAllInk_data()
     layout.textBlock = QRect(300, 260, 1050, 0);
     layout.dust = 40;
     QTest::newRow("page number and dust alone") << layout << int(Extra::None) << false << true << false;
+    // Dark pieces at an edge that are no scanner-edge band (too short) are
+    // no content either: the page trims to its text.
+    layout = bookPage();
+    layout.bands = NoBand;
+    QTest::newRow("shadow along part of the edge")
+        << layout << int(Extra::ShadowAlongPartOfTheEdge) << true << false << true;
+    QTest::newRow("punched holes cut by the edge") << layout << int(Extra::HolesAtTheEdge) << true << false << true;
+    // A smudge larger than dust on an otherwise empty page: nearly nothing.
+    layout.textBlock = QRect();
+    layout.pageNumber = false;
+    QTest::newRow("a smudge alone") << layout << int(Extra::Smudge) << false << true << false;
 }
 
 void TestContentBox::keepsAllInk()
@@ -135,8 +144,15 @@ void TestContentBox::keepsAllInk()
         paint(page, QRect(0, 0, size.width() * 15 / 100, size.height()), 20);
     else if (Extra(extra) == Extra::PictureOffTheBottom)
         paint(page, QRect(0, size.height() * 80 / 100, size.width(), size.height() / 5), 90);
-    const ImageView image { reinterpret_cast<const unsigned char *>(page.grey.constData()), size.width(),
-        size.height(), 1, size_t(size.width()) };
+    else if (Extra(extra) == Extra::ShadowAlongPartOfTheEdge)
+        paint(page, QRect(0, size.height() / 5, 60, size.height() / 2), 30, Drawn::Band);
+    else if (Extra(extra) == Extra::HolesAtTheEdge) {
+        for (const int y : { 500, 1100, 1700 })
+            paintHole(page, QPoint(12, y), 40);
+    } else if (Extra(extra) == Extra::Smudge)
+        paint(page, QRect(1000, 700, 150, 40), 110, Drawn::Speck);
+    const ImageView image { reinterpret_cast<const unsigned char *>(page.grey.constData()), size.width(), size.height(),
+        1, size_t(size.width()) };
 
     const QRect kept = toQRect(trimmedArea(PagePreview { size.width(), size.height(), 1 }, findPageContent(image)));
 
@@ -156,6 +172,60 @@ void TestContentBox::keepsAllInk()
         QCOMPARE(page.count(Drawn::Speck, kept), 0);
         QCOMPARE(page.count(Drawn::Band, kept), 0);
     }
+}
+
+enum class Sparse { HeadingPastTheBody, HeadingBesideTheBody, PageNumberFarBelow, ShortPoem };
+
+// Title pages and short last pages: every letter is print, even in pieces
+// small enough to pass for dust, when they stand on a line with print or
+// where page numbers stand; and a page of a few lines is not cut to a strip.
+void TestContentBox::keepsEveryLetterOfSparsePages_data()
+{
+    QTest::addColumn<int>("sparse");
+
+    QTest::newRow("heading above the body, running past it") << int(Sparse::HeadingPastTheBody);
+    QTest::newRow("heading level with the body, beside it") << int(Sparse::HeadingBesideTheBody);
+    QTest::newRow("short last page, its page number at the foot") << int(Sparse::PageNumberFarBelow);
+    QTest::newRow("a short poem in the middle") << int(Sparse::ShortPoem);
+}
+
+void TestContentBox::keepsEveryLetterOfSparsePages()
+{
+    QFETCH(int, sparse);
+    ScanLayout layout = bookPage();
+    layout.bands = NoBand;
+    layout.dust = 30;
+    switch (Sparse(sparse)) {
+    case Sparse::HeadingPastTheBody:
+    case Sparse::HeadingBesideTheBody:
+        layout.textBlock = QRect(600, 900, 500, 600);
+        break;
+    case Sparse::PageNumberFarBelow:
+        layout.textBlock = QRect(300, 260, 1050, 180);
+        layout.pageNumber = false;
+        break;
+    case Sparse::ShortPoem:
+        layout.textBlock = QRect(650, 900, 400, 300);
+        layout.pageNumber = false;
+        break;
+    }
+    ScanPage page = drawScanPage(layout);
+    if (Sparse(sparse) == Sparse::HeadingPastTheBody)
+        paintHeading(page, 720, 760, { 3, 2, 4, 1, 3, 4, 2, 3 });
+    else if (Sparse(sparse) == Sparse::HeadingBesideTheBody)
+        paintHeading(page, 380, 904, { 3, 2, 4 });
+    else if (Sparse(sparse) == Sparse::PageNumberFarBelow)
+        paintWord(page, 800, 2020, 3);
+    const QSize size = page.size;
+    const ImageView image { reinterpret_cast<const unsigned char *>(page.grey.constData()), size.width(), size.height(),
+        1, size_t(size.width()) };
+
+    const QRect kept = toQRect(trimmedArea(PagePreview { size.width(), size.height(), 1 }, findPageContent(image)));
+
+    const QRect whole(QPoint(0, 0), size);
+    QCOMPARE(page.count(Drawn::Ink, kept), page.count(Drawn::Ink, whole));
+    QVERIFY(kept.width() >= (size.width() + 2) / 3 && kept.height() >= (size.height() + 2) / 3);
+    QVERIFY(kept != whole);
 }
 
 QTEST_GUILESS_MAIN(TestContentBox)

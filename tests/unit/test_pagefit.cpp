@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -112,8 +113,8 @@ Trimmed holdAgainst(const ScanPage &page, const GreyImage &image)
     const double left = page.ink.left() - dark.left() / trimmed.scale;
     const double top = page.ink.top() - dark.top() / trimmed.scale;
     trimmed.crop = QRectF(left, top, image.size.width() / trimmed.scale, image.size.height() / trimmed.scale).toRect();
-    trimmed.margins = QMargins(dark.left(), dark.top(), image.size.width() - 1 - dark.right(),
-        image.size.height() - 1 - dark.bottom());
+    trimmed.margins = QMargins(
+        dark.left(), dark.top(), image.size.width() - 1 - dark.right(), image.size.height() - 1 - dark.bottom());
     const QRect whole(QPoint(0, 0), page.size);
     trimmed.inkInside = page.count(Drawn::Ink, trimmed.crop);
     trimmed.inkTotal = page.count(Drawn::Ink, whole);
@@ -182,6 +183,7 @@ private Q_SLOTS:
     void fitsTheScreen();
     void keepsPagesWithoutMarginsWhole_data();
     void keepsPagesWithoutMarginsWhole();
+    void whitensTheGreyPaper();
     void rejectsMalformedOptions_data();
     void rejectsMalformedOptions();
 };
@@ -213,6 +215,11 @@ void TestPageFit::trimsToTheContent_data()
     QTest::newRow("grey, shadows left and bottom, on a screen") << layout << QStringList { kFit, kTrim };
     layout.bands = NoBand;
     QTest::newRow("grey, no shadow") << layout << QStringList { kTrim };
+    // The left edge a third darker than the right: paper that dark is ink
+    // to a search that takes the paper for one grey.
+    layout.falloff = 33;
+    layout.bands = LeftBand;
+    QTest::newRow("grey, lit unevenly, shadow on the left") << layout << QStringList { kTrim, kFit };
 }
 
 void TestPageFit::trimsToTheContent()
@@ -286,12 +293,16 @@ void TestPageFit::fitsTheScreen()
         QVERIFY(qAbs(qint64(size.width()) * pageSize.height() - qint64(size.height()) * pageSize.width())
             <= qMax(pageSize.width(), pageSize.height()));
     }
-    // Whole and upright: the same picture as DjVuLibre's at that size.
+    // Whole and upright: the same picture as DjVuLibre's at that size; a
+    // grey scan with its paper whitened, so its print in the same places.
     const QByteArray reference = DjVuFixtures::renderGreyWithDdjvu(djvu, 1, size.width(), size.height());
     QCOMPARE(reference.size(), images[0].grey.size());
     double difference = 0;
-    for (qsizetype i = 0; i < reference.size(); ++i)
-        difference += qAbs(int(uchar(reference[i])) - int(uchar(images[0].grey[i])));
+    for (qsizetype i = 0; i < reference.size(); ++i) {
+        const int ours = uchar(images[0].grey[i]);
+        const int theirs = uchar(reference[i]);
+        difference += layout.bitonal ? qAbs(ours - theirs) : (ours < 128) != (theirs < 128) ? 255 : 0;
+    }
     difference /= double(reference.size());
     QVERIFY2(difference < 6.0, qPrintable(QString::number(difference)));
 }
@@ -306,6 +317,8 @@ void TestPageFit::keepsPagesWithoutMarginsWhole_data()
     QTest::newRow("specks only") << "specks";
     QTest::newRow("colour plate to the edges") << "plate";
     QTest::newRow("grey gradient to the edges") << "gradient";
+    QTest::newRow("grey, lit unevenly, a page number alone") << "page number";
+    QTest::newRow("grey, a smudge and a shadow along part of the edge") << "smudge";
 }
 
 void TestPageFit::keepsPagesWithoutMarginsWhole()
@@ -318,12 +331,23 @@ void TestPageFit::keepsPagesWithoutMarginsWhole()
     } else {
         ScanLayout layout;
         layout.size = QSize(900, 1200);
-        layout.textBlock = QRect(); // no text
-        layout.pageNumber = false;
         layout.bands = NoBand;
         layout.specks = kind == QLatin1String("specks");
-        layout.bitonal = kind != QLatin1String("gradient");
+        layout.bitonal = kind == QLatin1String("blank") || kind == QLatin1String("specks");
+        layout.pageNumber = kind == QLatin1String("page number");
+        layout.textBlock = layout.pageNumber ? QRect(200, 900, 500, 0) : QRect();
+        layout.falloff = 33;
         ScanPage page = drawScanPage(layout);
+        if (kind == QLatin1String("smudge")) {
+            for (int y = 0; y < page.size.height(); ++y) {
+                for (int x = 0; x < page.size.width(); ++x) {
+                    const bool smudge = x >= 500 && x < 640 && y >= 400 && y < 440;
+                    const bool shadow = x < 50 && y >= 300 && y < 900;
+                    if (smudge || shadow)
+                        page.grey[qsizetype(y) * page.size.width() + x] = char(smudge ? 120 : 40);
+                }
+            }
+        }
         if (kind == QLatin1String("gradient")) {
             // Dark at the top to light at the bottom, where it ends in a
             // stripe of one grey: the page's most common colour, and still
@@ -344,6 +368,67 @@ void TestPageFit::keepsPagesWithoutMarginsWhole()
     QCOMPARE(untrimmed.size(), 1);
     QCOMPARE(trimmed.size(), 1);
     QCOMPARE(trimmed[0].size, untrimmed[0].size);
+}
+
+// A grey scan of yellowed paper under uneven light: the paper comes out
+// white wherever it is, the print black and where it was.
+void TestPageFit::whitensTheGreyPaper()
+{
+    ScanLayout layout;
+    layout.bitonal = false;
+    layout.bands = NoBand;
+    layout.specks = false;
+    layout.falloff = 33;
+    QTemporaryDir dir;
+    const ScanPage page = drawScanPage(layout);
+    const QString djvu = makeScanDjVu(dir.path(), { page });
+    QVERIFY(!djvu.isEmpty());
+    const QString pictures = dir.path() + QStringLiteral("/pictures");
+
+    QCOMPARE(
+        runConvert(djvu, dir.path() + QStringLiteral("/out.tif"), { kFit, QStringLiteral("/pictures=") + pictures })
+            .exitCode,
+        0);
+
+    const QImage picture = QImage(pictures + QStringLiteral("/1.png")).convertToFormat(QImage::Format_Grayscale8);
+    QVERIFY(!picture.isNull());
+    const double scale = double(picture.width()) / page.size.width();
+    const QRect paperAround = page.ink.adjusted(-8, -8, 8, 8);
+    const auto source = [&](int x, int y) { return QPoint(int((x + 0.5) / scale), int((y + 0.5) / scale)); };
+    int paper = 0;
+    int white = 0;
+    int inkCore = 0;
+    int black = 0;
+    QRect dark;
+    for (int y = 0; y < picture.height(); ++y) {
+        const uchar *line = picture.constScanLine(y);
+        for (int x = 0; x < picture.width(); ++x) {
+            const QPoint at = source(x, y);
+            if (!paperAround.contains(at)) {
+                ++paper;
+                white += line[x] == 255 ? 1 : 0;
+            }
+            bool core = QRect(QPoint(1, 1), page.size - QSize(2, 2)).contains(at);
+            for (const QPoint &step : { QPoint(0, 0), QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1) })
+                core = core && page.at(at.x() + step.x(), at.y() + step.y()) == Drawn::Ink;
+            if (core) {
+                ++inkCore;
+                black += line[x] < 64 ? 1 : 0;
+            }
+            if (line[x] < 128)
+                dark |= QRect(x, y, 1, 1);
+        }
+    }
+    qInfo("paper white: %d of %d; ink core black: %d of %d", white, paper, black, inkCore);
+    QVERIFY(white >= paper * 0.99);
+    QVERIFY(black >= inkCore * 0.95);
+    const QRect expected(QPoint(int(page.ink.left() * scale), int(page.ink.top() * scale)),
+        QPoint(int(page.ink.right() * scale), int(page.ink.bottom() * scale)));
+    for (const int difference : { dark.left() - expected.left(), dark.top() - expected.top(),
+             dark.right() - expected.right(), dark.bottom() - expected.bottom() })
+        QVERIFY2(qAbs(difference) <= 2,
+            qPrintable(
+                QStringLiteral("dark %1,%2 %3x%4").arg(dark.x()).arg(dark.y()).arg(dark.width()).arg(dark.height())));
 }
 
 void TestPageFit::rejectsMalformedOptions_data()

@@ -8,6 +8,9 @@
 
 namespace {
 
+// Print whose box covers less than 1/kNearlyNothing of the page.
+constexpr int kNearlyNothing = 50;
+
 // The paper's colour, channel by channel: the most common level, counted over
 // a window of nine levels so that the grain of a scan does not split its peak.
 std::array<int, 3> paperColour(const ImageView &image)
@@ -235,14 +238,23 @@ bool bleedsOffAnEdge(const InkMask &mask)
     return false;
 }
 
-// Ink is gathered in square cells of 1/150 of the page's smaller side;
-// cells that touch (also corner to corner) form one cluster, so dark pixels
-// closer than a cell always share one.
-std::vector<PixelBox> inkClusters(const InkMask &mask)
+// Connected pieces of ink, each with its bounding box and the cells it
+// holds: ink is gathered in square cells of 1/150 of the page's smaller side,
+// and cells that touch (also corner to corner) form one cluster, so dark
+// pixels closer than a cell always share one.
+struct Clusters {
+    int cell = 1;
+    int columns = 0;
+    std::vector<PixelBox> boxes;
+    std::vector<int> ofCell; // by cell, the cluster it belongs to, or -1
+};
+
+Clusters inkClusters(const InkMask &mask)
 {
+    Clusters clusters;
     const int smaller = std::min(mask.width, mask.height);
-    const int cell = std::max(1, smaller / 150);
-    const int columns = (mask.width + cell - 1) / cell;
+    const int cell = clusters.cell = std::max(1, smaller / 150);
+    const int columns = clusters.columns = (mask.width + cell - 1) / cell;
     const int rows = (mask.height + cell - 1) / cell;
     std::vector<PixelBox> cells(size_t(columns) * size_t(rows));
     for (int y = 0; y < mask.height; ++y) {
@@ -254,14 +266,14 @@ std::vector<PixelBox> inkClusters(const InkMask &mask)
             box = unite(box, PixelBox { x, y, x + 1, y + 1 });
         }
     }
-    std::vector<PixelBox> clusters;
-    std::vector<uint8_t> seen(cells.size(), 0);
+    clusters.ofCell.assign(cells.size(), -1);
     std::vector<int> pending;
     for (size_t start = 0; start < cells.size(); ++start) {
-        if (seen[start] || cells[start].isEmpty())
+        if (clusters.ofCell[start] >= 0 || cells[start].isEmpty())
             continue;
+        const int label = int(clusters.boxes.size());
         PixelBox cluster;
-        seen[start] = 1;
+        clusters.ofCell[start] = label;
         pending.assign(1, int(start));
         while (!pending.empty()) {
             const int at = pending.back();
@@ -272,16 +284,55 @@ std::vector<PixelBox> inkClusters(const InkMask &mask)
             for (int ny = std::max(0, cy - 1); ny <= std::min(rows - 1, cy + 1); ++ny) {
                 for (int nx = std::max(0, cx - 1); nx <= std::min(columns - 1, cx + 1); ++nx) {
                     const size_t next = size_t(ny) * size_t(columns) + size_t(nx);
-                    if (!seen[next] && !cells[next].isEmpty()) {
-                        seen[next] = 1;
+                    if (clusters.ofCell[next] < 0 && !cells[next].isEmpty()) {
+                        clusters.ofCell[next] = label;
                         pending.push_back(int(next));
                     }
                 }
             }
         }
-        clusters.push_back(cluster);
+        clusters.boxes.push_back(cluster);
     }
     return clusters;
+}
+
+// Dark pieces at the page's edge that are not print, whatever their
+// length: each touches an edge (within its first pixel or two) and stays
+// within the outer tenth of the page from it, as the book's edge, a
+// shadow along part of an edge and punched holes cut by the edge do. They
+// are cleared from the mask, and the margin may not reach into them.
+void clearEdgePieces(InkMask &mask, PixelBox &clear)
+{
+    const Clusters clusters = inkClusters(mask);
+    const int leadX = std::max(1, mask.width / 256);
+    const int leadY = std::max(1, mask.height / 256);
+    std::vector<uint8_t> noise(clusters.boxes.size(), 0);
+    for (size_t i = 0; i < clusters.boxes.size(); ++i) {
+        const PixelBox &box = clusters.boxes[i];
+        const bool left = box.left < leadX && box.right * 10 <= mask.width;
+        const bool right = box.right > mask.width - leadX && (mask.width - box.left) * 10 <= mask.width;
+        const bool top = box.top < leadY && box.bottom * 10 <= mask.height;
+        const bool bottom = box.bottom > mask.height - leadY && (mask.height - box.top) * 10 <= mask.height;
+        if (!(left || right || top || bottom))
+            continue;
+        noise[i] = 1;
+        if (left)
+            clear.left = std::max(clear.left, box.right);
+        if (right)
+            clear.right = std::min(clear.right, box.left);
+        if (top)
+            clear.top = std::max(clear.top, box.bottom);
+        if (bottom)
+            clear.bottom = std::min(clear.bottom, box.top);
+    }
+    const int cell = clusters.cell;
+    for (int y = 0; y < mask.height; ++y) {
+        for (int x = 0; x < mask.width; ++x) {
+            const int label = clusters.ofCell[size_t(y / cell) * size_t(clusters.columns) + size_t(x / cell)];
+            if (label >= 0 && noise[size_t(label)])
+                mask.clear(x, y);
+        }
+    }
 }
 
 // How far apart two boxes are along one axis; 0 where they overlap.
@@ -290,37 +341,71 @@ int gapBetween(int firstStart, int firstEnd, int secondStart, int secondEnd)
     return std::max({ 0, secondStart - firstEnd, firstStart - secondEnd });
 }
 
+// Two pieces stand on one line when they share at least half the height
+// of the lower of them.
+bool level(const PixelBox &a, const PixelBox &b)
+{
+    const int shared = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    return shared * 2 >= std::min(a.height(), b.height());
+}
+
 // The content of the page, dust left out; the rules are in contentbox.h.
 PixelBox contentWithoutDust(const InkMask &mask)
 {
     const int smaller = std::min(mask.width, mask.height);
     const int substantial = std::max(2, smaller / 20);
     const int reachAcross = std::max(1, smaller / 8);
-    const int reachBeside = std::max(1, smaller / 25);
-    const std::vector<PixelBox> clusters = inkClusters(mask);
-    const auto isSubstantial
-        = [&](const PixelBox &box) { return box.width() >= substantial || box.height() >= substantial; };
-    PixelBox body;
-    for (const PixelBox &box : clusters) {
-        if (isSubstantial(box))
-            body = unite(body, box);
-    }
-    if (body.isEmpty())
-        return {};
-    PixelBox content = body;
-    for (const PixelBox &box : clusters) {
-        if (isSubstantial(box))
-            continue;
-        const int across = gapBetween(body.left, body.right, box.left, box.right);
-        const int along = gapBetween(body.top, body.bottom, box.top, box.bottom);
-        // Above or below the body within its columns (a page number, a
-        // running head's folio), or level with it close beside it (a
-        // footnote mark, a line number).
-        const bool inColumns = across == 0 && along <= reachAcross;
-        const bool beside = along == 0 && across <= reachBeside;
-        if (inColumns || beside)
+    const int reachAlong = std::max(1, smaller / 25);
+    const int digit = std::max(2, smaller / 100);
+    const std::vector<PixelBox> clusters = inkClusters(mask).boxes;
+    std::vector<uint8_t> print(clusters.size(), 0);
+    PixelBox content;
+    for (size_t i = 0; i < clusters.size(); ++i) {
+        const PixelBox &box = clusters[i];
+        if (box.width() >= substantial || box.height() >= substantial) {
+            print[i] = 1;
             content = unite(content, box);
+        }
     }
+    if (content.isEmpty())
+        return {};
+    // Near the body counts from the body itself, so that a page number
+    // does not carry the reach on to a speck beyond it.
+    const PixelBox body = content;
+    // Print spreads from the body to its neighbours until nothing more
+    // joins: a heading's words one after the other along their line.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (size_t i = 0; i < clusters.size(); ++i) {
+            if (print[i])
+                continue;
+            const PixelBox &box = clusters[i];
+            const int across = gapBetween(body.left, body.right, box.left, box.right);
+            const int along = gapBetween(body.top, body.bottom, box.top, box.bottom);
+            // Above or below the body within its columns: near it (a
+            // folio, a running head) or, on a page whose print ends early,
+            // where page numbers stand, in the top or bottom eighth of the
+            // page, if it is no smaller than a digit.
+            const int middle = (box.top + box.bottom) / 2;
+            const bool folio = body.height() * 2 < mask.height && box.height() >= digit
+                && (middle * 8 < mask.height || middle * 8 >= mask.height * 7);
+            bool joins = across == 0 && (along <= reachAcross || folio);
+            // On a line with print, close to it.
+            for (size_t j = 0; j < clusters.size() && !joins; ++j) {
+                joins = print[j] && level(box, clusters[j])
+                    && gapBetween(box.left, box.right, clusters[j].left, clusters[j].right) <= reachAlong;
+            }
+            if (joins) {
+                print[i] = 1;
+                content = unite(content, box);
+                grew = true;
+            }
+        }
+    }
+    // Nearly nothing (a line or two, a smudge the dust rule kept): the page
+    // is shown whole rather than as a sliver.
+    if (int64_t(content.width()) * content.height() * kNearlyNothing < int64_t(mask.width) * mask.height)
+        return {};
     return content;
 }
 
@@ -338,6 +423,7 @@ PageContent findPageContent(const ImageView &image)
         return { whole, whole };
     PageContent content;
     content.clear = clearEdgeBands(mask);
+    clearEdgePieces(mask, content.clear);
     if (bleedsOffAnEdge(mask))
         return { whole, whole };
     content.ink = contentWithoutDust(mask);

@@ -27,7 +27,7 @@ struct PixelBox {
 // Where a page's content is, found on a (reduced) rendering of the page.
 //
 // What counts as ink: every pixel whose colour differs from the paper's by
-// more than kInkContrast in some channel, with two exceptions, which are
+// more than kInkContrast in some channel, with these exceptions, which are
 // noise of the scan rather than of the print:
 // - a scanner-edge band: dark pixels that reach in from one edge of the page
 //   (starting within a pixel or two of it) along at least 80 % of that edge's
@@ -37,14 +37,25 @@ struct PixelBox {
 //   touches the shadow but reaches further in is kept; only ink within the
 //   shadow itself, which no one can see there either, goes with it. A
 //   picture that bleeds off the page is too deep to be taken for a shadow.
-// - dust: a cluster of dark pixels (pixels closer than 1/150 of the page's
-//   smaller side share one) smaller than 1/20 of that side either way,
-//   unless it lies above or below the page's body within the body's
-//   columns and at most 1/8 of that side away (a page number, a folio), or
-//   level with the body at most 1/25 of that side beside it (a footnote
-//   mark, a line number). The body is every larger cluster: lines of text,
-//   headings, running heads, rules, figures. A page without any (blank but
-//   for a page number or some dust) has no ink and is kept whole.
+// - an edge piece: a connected piece of dark pixels (pixels closer than
+//   1/150 of the page's smaller side share one) that touches an edge and
+//   stays within the outer tenth of the page from it, however long: the
+//   book's edge, a shadow along part of an edge, holes cut by the edge.
+// - dust: a piece smaller than 1/20 of that side either way that does not
+//   belong to the print. The print is every larger piece (lines of text,
+//   headings, rules, figures) and, growing from it, every small piece
+//   that stands on one line with print (sharing half the height of the
+//   lower of the two) at most 1/25 of that side beside it (a heading's
+//   words, a footnote mark, a line number), or above or below the body
+//   (the larger pieces) within its columns, at most 1/8 of that side away
+//   (a folio, a running head) or, where the body covers less than half the
+//   page's height, in
+//   its top or bottom eighth and at least 1/100 of that side high (a page
+//   number below a short last page). A page without any larger piece (blank but for a page
+//   number or some dust), or whose print covers less than 1/50 of it (a
+//   line, a smudge), has no ink and is kept whole.
+// Apart from a band's own pixels, a piece is kept whole or left out whole:
+// a crop never cuts through one.
 // Everything else outside the ink box is near the paper's colour.
 //
 // The paper is the page's most common colour. A page is a picture without

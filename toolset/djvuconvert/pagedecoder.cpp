@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -103,8 +102,7 @@ RenderedPage PageDecoder::renderPart(
         rendered.data.get(), size_t(rendered.rowBytes()), error, sizeof error);
     if (!ok)
         throw PageUnreadable("page " + std::to_string(pageIndex + 1) + ": " + error);
-    if (isGreyOnly(rendered))
-        convertToGrey(rendered);
+    prepareGreyScan(rendered);
     const bool wholeWidth = part.half.width == info.width;
     rendered.words
         = readPageWords(m_plugin, page, area, rendered.width, rendered.height, wholeWidth ? nullptr : &part.half);
@@ -113,8 +111,9 @@ RenderedPage PageDecoder::renderPart(
 
 // Trimming and splitting look at a reduced rendering of the whole page: a
 // text page in grey, a picture page in colour, so that a coloured mark of
-// the paper's brightness still counts as ink. Each half of a two-page scan
-// is trimmed on its own part of that rendering.
+// the paper's brightness still counts as ink. A grey scan is looked at as it
+// will be shown, its paper whitened: lighting and stains are not content.
+// Each half of a two-page scan is trimmed on its own part of that rendering.
 std::vector<PageDecoder::Part> PageDecoder::pageParts(
     DjvuPluginPage *page, const DjvuPageInfo &info, int pageIndex) const
 {
@@ -122,15 +121,19 @@ std::vector<PageDecoder::Part> PageDecoder::pageParts(
     if (!m_fit.trim && !m_fit.splitSpreads)
         return { Part { whole, whole } };
     const PagePreview preview = previewFor(info.width, info.height);
-    const bool grey = info.kind == DJVU_PAGE_BITONAL;
-    const int channels = grey ? 1 : 3;
-    const size_t rowBytes = size_t(preview.width()) * size_t(channels);
-    std::vector<unsigned char> pixels(rowBytes * size_t(preview.height()));
+    RenderedPage pixels;
+    pixels.width = preview.width();
+    pixels.height = preview.height();
+    pixels.pixels = info.kind == DJVU_PAGE_BITONAL ? RenderedPage::Pixels::Grey8 : RenderedPage::Pixels::Rgb24;
+    pixels.data = std::make_unique_for_overwrite<unsigned char[]>(pixels.byteCount());
     char error[512] = {};
-    if (!m_plugin.renderPage(page, grey ? DJVU_PIXELS_GREY8 : DJVU_PIXELS_RGB24, nullptr, preview.width(),
-            preview.height(), pixels.data(), rowBytes, error, sizeof error))
+    if (!m_plugin.renderPage(page, pluginPixels(pixels.pixels), nullptr, pixels.width, pixels.height, pixels.data.get(),
+            size_t(pixels.rowBytes()), error, sizeof error))
         throw PageUnreadable("page " + std::to_string(pageIndex + 1) + ": " + error);
-    const ImageView image { pixels.data(), preview.width(), preview.height(), channels, rowBytes };
+    prepareGreyScan(pixels);
+    const int channels = pixels.pixels == RenderedPage::Pixels::Rgb24 ? 3 : 1;
+    const size_t rowBytes = size_t(pixels.rowBytes());
+    const ImageView image { pixels.data.get(), pixels.width, pixels.height, channels, rowBytes };
 
     // The halves in preview columns, in reading order. A preview column
     // covers whole page columns, so each half's preview is the page's own.
@@ -148,7 +151,7 @@ std::vector<PageDecoder::Part> PageDecoder::pageParts(
         DjvuRect kept = half;
         if (m_fit.trim) {
             const PagePreview halfPreview { half.width, info.height, preview.reduction };
-            const ImageView halfImage { pixels.data() + size_t(from) * size_t(channels), to - from, image.height,
+            const ImageView halfImage { pixels.data.get() + size_t(from) * size_t(channels), to - from, image.height,
                 channels, rowBytes };
             kept = trimmedArea(halfPreview, findPageContent(halfImage));
             kept.x += left;

@@ -1,6 +1,7 @@
 #include "pageencoding.h"
 
 #include "djvuplugin.h"
+#include "einktone.h"
 #include "gifencoder.h"
 #include "jpegencoder.h"
 #include "pngencoder.h"
@@ -32,6 +33,11 @@ constexpr int kStandInQuality = 50;
 // grey scan may carry shades worth keeping, so it gets all 16.
 constexpr int kBitonalGreyBits = 2;
 constexpr int kGreyBits = 4;
+// A grey scan of print alone, once its paper is white and its print black,
+// is what a bitonal page scaled down is, and as legible at 4 levels
+// (bench/greyscan: 60 KB a text page at 1072x1448 against 124 KB at 16
+// levels, OCR agreement the same).
+constexpr int kGreyTextBits = 2;
 
 // The same fitting as calibre's, with its rounding down, so that calibre
 // leaves our pages at the size we give them.
@@ -95,6 +101,16 @@ void convertToGrey(RenderedPage &page)
     for (size_t i = 0; i < count; ++i)
         page.data[i] = page.data[i * 3];
     page.pixels = RenderedPage::Pixels::Grey8;
+}
+
+void prepareGreyScan(RenderedPage &page)
+{
+    if (!isGreyOnly(page))
+        return;
+    convertToGrey(page);
+    const EinkTone tone = toneForEink(page.data.get(), page.width, page.height, size_t(page.rowBytes()));
+    if (tone.toned && !tone.pictures)
+        page.greyBits = kGreyTextBits;
 }
 
 EncodedPage encodePage(const RenderedPage &page, EncodedPage::Format grey, ExtraJpeg extra)

@@ -26,6 +26,12 @@ PageEncoding chooseEncoding(int kind, int width, int height, int dpi, const Page
 bool isGreyOnly(const RenderedPage &page);
 void convertToGrey(RenderedPage &page);
 
+// A picture page in greys alone (a grey scan) made grey and toned for an
+// e-ink screen (einktone.h); a page of print alone is then stored with the
+// few grey levels of a bitonal page, one with pictures keeps all 16. Other
+// pages are left as they are.
+void prepareGreyScan(RenderedPage &page);
+
 // What the pages are compressed into.
 // Why a page that is stored as a PNG or GIF also comes as a JPEG.
 enum class ExtraJpeg {

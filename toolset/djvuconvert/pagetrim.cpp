@@ -6,6 +6,10 @@ namespace {
 
 constexpr int kPreviewSide = 600;
 constexpr int kMarginPerMille = 20;
+// No trimmed page is narrower or shorter than this share of its page, so
+// that once fitted to the screen it is at least a third of what the whole
+// page would be there: sparse print is shown amid some paper, not as a strip.
+constexpr int kLeastShare = 3;
 
 // Page pixels [begin, end) that preview pixels [first, last) cover, cut to
 // the page; offset is how far the preview's squares start before the page.
@@ -13,6 +17,21 @@ void toPage(int first, int last, int reduction, int offset, int size, int *begin
 {
     *begin = std::clamp(first * reduction - offset, 0, size);
     *end = std::clamp(last * reduction - offset, 0, size);
+}
+
+// Widens [begin, end) evenly to a third of size where it is less, kept
+// within [clearBegin, clearEnd) where that is wide enough, else within the page.
+void widenToLeast(int size, int clearBegin, int clearEnd, int *begin, int *end)
+{
+    const int least = (size + kLeastShare - 1) / kLeastShare;
+    if (*end - *begin >= least)
+        return;
+    const bool clearWideEnough = clearEnd - clearBegin >= least;
+    const int low = clearWideEnough ? clearBegin : 0;
+    const int high = clearWideEnough ? clearEnd : size;
+    const int start = std::clamp((*begin + *end - least) / 2, low, high - least);
+    *begin = std::min(*begin, start);
+    *end = std::max(*end, start + least);
 }
 
 } // namespace
@@ -42,9 +61,11 @@ DjvuRect trimmedArea(const PagePreview &preview, const PageContent &content)
     toPage(clear.top, clear.bottom, r, offset, height, &clearTop, &clearBottom);
     // The margin never reaches back into an edge band, but ink always wins.
     const int margin = (std::min(width, height) * kMarginPerMille + 500) / 1000;
-    const int left = std::min(inkLeft, std::max(inkLeft - margin, clearLeft));
-    const int right = std::max(inkRight, std::min(inkRight + margin, clearRight));
-    const int top = std::min(inkTop, std::max(inkTop - margin, clearTop));
-    const int bottom = std::max(inkBottom, std::min(inkBottom + margin, clearBottom));
+    int left = std::min(inkLeft, std::max(inkLeft - margin, clearLeft));
+    int right = std::max(inkRight, std::min(inkRight + margin, clearRight));
+    int top = std::min(inkTop, std::max(inkTop - margin, clearTop));
+    int bottom = std::max(inkBottom, std::min(inkBottom + margin, clearBottom));
+    widenToLeast(width, clearLeft, clearRight, &left, &right);
+    widenToLeast(height, clearTop, clearBottom, &top, &bottom);
     return { left, top, right - left, bottom - top };
 }

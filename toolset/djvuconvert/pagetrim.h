@@ -28,5 +28,6 @@ PagePreview previewFor(int pageWidth, int pageHeight);
 
 // The part of the page to keep: the ink found on the preview, widened by the
 // same margin on every side (2 % of the page's smaller side) as far as the
-// page and its edge bands allow; the whole page when no ink was found.
+// page and its edge bands allow, and evenly around the ink to at least a
+// third of the page's width and height; the whole page when no ink was found.
 DjvuRect trimmedArea(const PagePreview &preview, const PageContent &content);
