@@ -13,6 +13,7 @@ print and outside the picture, which is where a reader expects white).
 The words come from a fixed list with a fixed seed, so every run draws the
 same pages.
 """
+import importlib.util
 import os
 import random
 import sys
@@ -24,6 +25,12 @@ WORDS = ("the of and to in that was his he it with is for as had you not be her 
          "river stone lantern harbour quiet meadow copper window thistle morning ledger orchard gravel beacon "
          "linen saddle hollow ember willow compass granite parcel shutter valley timber candle marble furrow "
          "pigeon anchor evidence chapter however remained question thought nothing several").split()
+# The text pages' line filler is the page size benchmark's.
+_spec = importlib.util.spec_from_file_location(
+    "pages", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "pagesize", "make-pages.py"))
+pages = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(pages)
+
 DPI = 300
 WIDTH, HEIGHT = 6 * DPI, 9 * DPI
 
@@ -39,15 +46,7 @@ PAGES = [
 
 
 def words_line(draw, font, width, rng):
-    line = ""
-    while True:
-        word = rng.choice(WORDS)
-        if rng.random() < 0.08:
-            word += rng.choice(",.;:")
-        candidate = (line + " " + word).strip()
-        if draw.textlength(candidate, font=font) > width:
-            return line
-        line = candidate
+    return pages.words_line(draw, font, WORDS, width, rng)
 
 
 def photograph(width, height, rng):

@@ -104,4 +104,5 @@ def main():
         colour_page(n, rng).save(os.path.join(out, f"colour-{n}.ppm"))
 
 
-main()
+if __name__ == "__main__":
+    main()
