@@ -7,35 +7,20 @@ quarvel_test_settings(unit/test_djvuconvert
   DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}" QUARVEL_HELPERS_DIR="${CMAKE_BINARY_DIR}/tests/helpers"
   DEPENDS djvuconvert djvuplugin busy_loop)
 
-# The TIFF writer test builds the writer from the converter's sources.
-find_package(JPEG REQUIRED)
-find_package(PNG REQUIRED)
-set(djvuconvert_dir ${CMAKE_SOURCE_DIR}/toolset/djvuconvert)
-set(djvuconvert_encoders ${djvuconvert_dir}/pageencoding.cpp ${djvuconvert_dir}/pagefit.cpp
-  ${djvuconvert_dir}/greylevels.cpp ${djvuconvert_dir}/pngencoder.cpp ${djvuconvert_dir}/gifencoder.cpp
-  ${djvuconvert_dir}/einktone.cpp
-  ${djvuconvert_dir}/jpegencoder.cpp)
-quarvel_test_settings(unit/test_tiffbookwriter
-  SOURCES ${djvuconvert_dir}/tiffbookwriter.cpp ${djvuconvert_dir}/removeonsignal.cpp ${djvuconvert_encoders}
-  INCLUDES ${djvuconvert_dir}
-  LINKS TIFF::TIFF JPEG::JPEG PNG::PNG)
+# The TIFF writer test links the converter's write stage.
+quarvel_test_settings(unit/test_tiffbookwriter LINKS djvuconvert_write)
 
 # The launcher test copies the launcher out of the tool set folder.
 quarvel_test_settings(unit/test_launcher
   DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
   DEPENDS ebookconvert_launcher)
 
-# The page encoding test builds the encoders from the converter's sources and
-# reads the GIFs back with Qt's own reader.
-quarvel_test_settings(unit/test_pageencoding
-  SOURCES ${djvuconvert_encoders}
-  INCLUDES ${djvuconvert_dir}
-  LINKS JPEG::JPEG PNG::PNG Qt6::Gui)
+# The page encoding test links the converter's encoders and reads the GIFs
+# back with Qt's own reader.
+quarvel_test_settings(unit/test_pageencoding LINKS djvuconvert_encode Qt6::Gui)
 
-# The language rules are built into their test from the converter's sources.
-quarvel_test_settings(unit/test_languageguess
-  SOURCES ${CMAKE_SOURCE_DIR}/toolset/djvuconvert/languageguess.cpp
-  INCLUDES ${CMAKE_SOURCE_DIR}/toolset/djvuconvert)
+# The language rules are tested from the converter's decode stage.
+quarvel_test_settings(unit/test_languageguess LINKS djvuconvert_decode)
 
 # The EPUB test starts the converter from the tool set folder, reads the book
 # back and has epubcheck judge it.

@@ -6,11 +6,9 @@ quarvel_test_settings(unit/test_pagefit
   DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
   DEPENDS djvuconvert djvuplugin)
 
-# The content finder test builds DjVuConvert's content finder and trimming
-# into itself and calls them directly.
-quarvel_test_settings(unit/test_contentbox
-  SOURCES ${CMAKE_SOURCE_DIR}/toolset/djvuconvert/contentbox.cpp ${CMAKE_SOURCE_DIR}/toolset/djvuconvert/pagetrim.cpp
-  INCLUDES ${CMAKE_SOURCE_DIR}/toolset/djvuconvert)
+# The content finder test links DjVuConvert's page stage and calls its
+# content finder and trimming directly.
+quarvel_test_settings(unit/test_contentbox LINKS djvuconvert_page)
 
 # The trimming benchmark's program: draws scanned pages and measures how much
 # of each trimmed page the text takes, for two DjVuConvert builds.

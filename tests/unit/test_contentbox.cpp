@@ -4,8 +4,8 @@
 
 #include "support/scanpages.h"
 
-#include "contentbox.h"
-#include "pagetrim.h"
+#include "page/contentbox.h"
+#include "page/pagetrim.h"
 
 #include <QTest>
 

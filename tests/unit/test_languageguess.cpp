@@ -1,7 +1,7 @@
 // The book's language from the document's metadata, or guessed from its text
 // layer, as DjVuConvert decides it for the EPUB and for calibre.
 
-#include "languageguess.h"
+#include "decode/languageguess.h"
 
 #include <QTest>
 

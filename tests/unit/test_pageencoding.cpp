@@ -2,7 +2,7 @@
 // levels keeps its ink where it was, and its GIF holds exactly the levels of
 // its PNG, read back by Qt's own GIF reader.
 
-#include "pageencoding.h"
+#include "encode/pageencoding.h"
 
 #include "support/djvufixtures.h"
 #include "support/lcg.h"

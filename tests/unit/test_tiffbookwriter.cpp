@@ -2,9 +2,9 @@
 // TIFF go on as BigTIFF. The limit is lowered here so that a few small pages
 // pass it; nothing near 4 GiB is written.
 
-#include "converterror.h"
-#include "pageencoding.h"
-#include "tiffbookwriter.h"
+#include "common/converterror.h"
+#include "encode/pageencoding.h"
+#include "write/tiffbookwriter.h"
 
 #include "support/requiredtools.h"
 #include "support/tiffpages.h"

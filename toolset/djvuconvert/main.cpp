@@ -38,19 +38,19 @@
 // the document's pages, and a last line "pages written: K" tells how many
 // pages the book has.
 
-#include "bookoutline.h"
-#include "booktext.h"
-#include "converterror.h"
-#include "coverimage.h"
-#include "epubbookwriter.h"
-#include "infofile.h"
-#include "languageguess.h"
-#include "pagedecoder.h"
-#include "pagefit.h"
-#include "parallelpages.h"
-#include "picturefolder.h"
-#include "pluginlibrary.h"
-#include "tiffbookwriter.h"
+#include "decode/bookoutline.h"
+#include "decode/booktext.h"
+#include "common/converterror.h"
+#include "write/coverimage.h"
+#include "write/epubbookwriter.h"
+#include "write/infofile.h"
+#include "decode/languageguess.h"
+#include "pipeline/pagedecoder.h"
+#include "page/pagefit.h"
+#include "pipeline/parallelpages.h"
+#include "write/picturefolder.h"
+#include "decode/pluginlibrary.h"
+#include "write/tiffbookwriter.h"
 
 #include <algorithm>
 #include <cctype>

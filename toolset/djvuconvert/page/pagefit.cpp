@@ -1,0 +1,40 @@
+#include "page/pagefit.h"
+
+#include <charconv>
+
+namespace {
+
+// A plain decimal number with no sign, within 1 to 65535: a screen size, or a
+// typing error that is better refused than guessed at.
+bool parseSide(std::string_view text, int *value)
+{
+    if (text.empty() || text.size() > 5)
+        return false;
+    int parsed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (error != std::errc() || end != text.data() + text.size() || parsed < 1 || parsed > 65535)
+        return false;
+    *value = parsed;
+    return true;
+}
+
+} // namespace
+
+bool parseScreenSize(std::string_view text, int *width, int *height)
+{
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos)
+        return false;
+    int parsedWidth = 0;
+    int parsedHeight = 0;
+    // from_chars takes a leading minus sign; the digits test keeps it out.
+    for (const char c : text) {
+        if (c != 'x' && (c < '0' || c > '9'))
+            return false;
+    }
+    if (!parseSide(text.substr(0, x), &parsedWidth) || !parseSide(text.substr(x + 1), &parsedHeight))
+        return false;
+    *width = parsedWidth;
+    *height = parsedHeight;
+    return true;
+}

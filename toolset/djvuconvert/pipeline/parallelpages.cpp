@@ -1,0 +1,172 @@
+#include "pipeline/parallelpages.h"
+
+#include "common/converterror.h"
+#include "decode/filedamage.h"
+#include "pipeline/pagedecoder.h"
+#include "encode/pageencoding.h"
+#include "page/placeholderpage.h"
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A placeholder that comes before any readable page: the size of a book page
+// at 150 dpi, or the reader's screen.
+constexpr int kDefaultWidth = 1275;
+constexpr int kDefaultHeight = 1650;
+constexpr int kDefaultDpi = 150;
+
+// Only the book's first page is its cover, not the second half of a
+// two-page scan that opens the document.
+ExtraJpeg extraJpegFor(const PageFormats &formats, int pageIndex, size_t piece)
+{
+    return formats.extraJpeg(piece == 0 ? pageIndex : pageIndex + 1);
+}
+
+} // namespace
+
+ParallelPages::ParallelPages(
+    PageDecoder &decoder, int pageCount, int threads, std::string sourcePath, PageFormats formats)
+    : m_decoder(decoder)
+    , m_pageCount(pageCount)
+    , m_threads(threads)
+    , m_formats(formats)
+    , m_sourcePath(std::move(sourcePath))
+{
+}
+
+ParallelPages::~ParallelPages() = default;
+
+bool ParallelPages::takePage(int *pageIndex)
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] {
+        return !m_failure.empty() || m_nextToDecode >= m_pageCount || m_nextToDecode < m_nextToWrite + 2 * m_threads;
+    });
+    if (!m_failure.empty() || m_nextToDecode >= m_pageCount)
+        return false;
+    *pageIndex = m_nextToDecode++;
+    ++m_inFlight;
+    return true;
+}
+
+void ParallelPages::fail(const std::string &reason)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_failure.empty())
+        m_failure = reason;
+    m_changed.notify_all();
+}
+
+void ParallelPages::work()
+{
+    try {
+        int pageIndex = 0;
+        while (takePage(&pageIndex)) {
+            try {
+                std::vector<RenderedPage> rendered = m_decoder.render(pageIndex);
+                std::vector<EncodedPage> pieces;
+                for (size_t piece = 0; piece < rendered.size(); ++piece) {
+                    EncodedPage &page = pieces.emplace_back(
+                        encodePage(rendered[piece], m_formats.grey, extraJpegFor(m_formats, pageIndex, piece)));
+                    page.words = std::move(rendered[piece].words);
+                }
+                std::lock_guard lock(m_mutex);
+                m_done.emplace(pageIndex, std::move(pieces));
+                --m_inFlight;
+            } catch (const PageUnreadable &unreadable) {
+                std::lock_guard lock(m_mutex);
+                m_unreadable.emplace(pageIndex, unreadable.what());
+                --m_inFlight;
+            }
+            m_changed.notify_all();
+        }
+    } catch (const std::exception &error) {
+        fail(error.what());
+    }
+}
+
+void ParallelPages::run(const Consumer &consume)
+{
+    std::vector<std::jthread> workers;
+    for (int i = 0; i < m_threads; ++i)
+        workers.emplace_back([this] { work(); });
+    try {
+        while (m_nextToWrite < m_pageCount) {
+            std::vector<EncodedPage> next;
+            std::string unreadable;
+            bool readable = true;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] {
+                    return !m_failure.empty() || m_done.contains(m_nextToWrite) || m_unreadable.contains(m_nextToWrite);
+                });
+                if (!m_failure.empty())
+                    throw ConvertError(m_failure);
+                readable = m_done.contains(m_nextToWrite);
+                if (readable)
+                    next = std::move(m_done.extract(m_nextToWrite).mapped());
+                else
+                    unreadable = std::move(m_unreadable.extract(m_nextToWrite).mapped());
+            }
+            if (readable) {
+                m_lastGood = PageSize { next.back().width, next.back().height, next.back().dpi };
+                m_anyGood = true;
+            } else {
+                next.push_back(placeholderFor(m_nextToWrite, unreadable));
+            }
+            consume(m_nextToWrite, next);
+            std::lock_guard lock(m_mutex);
+            ++m_nextToWrite;
+            m_changed.notify_all();
+        }
+    } catch (const std::exception &error) {
+        fail(error.what());
+        throw;
+    }
+    if (!m_anyGood)
+        throw ConvertError("no page could be read: " + m_firstReason);
+}
+
+// Sized like the page before it (pages of a book are alike), or, when it
+// has none, like the first readable page among those decoded ahead, once
+// all of them are done, so the size does not depend on the threads' pace.
+EncodedPage ParallelPages::placeholderFor(int pageIndex, const std::string &decoderReason)
+{
+    // A page kept from the decoder has its reason already; the file of any
+    // other is read only when a page fails: a sound book never opens it twice.
+    const PageDecoder::Refusal refusal = m_decoder.refusal(pageIndex);
+    std::string reason;
+    if (refusal.kind != DJVU_REFUSED_NONE) {
+        reason = describeRefusedPage(pageIndex, refusal.kind, refusal.fileName);
+    } else {
+        if (!m_fileDamage)
+            m_fileDamage = std::make_unique<FileDamage>(m_sourcePath);
+        reason = m_fileDamage->describe(pageIndex, m_decoder.pageFile(pageIndex));
+    }
+    if (m_decoderWords)
+        reason += " (" + decoderReason + ")";
+    if (m_firstReason.empty())
+        m_firstReason = reason;
+    ++m_unreadableCount;
+    if (m_damageListener)
+        m_damageListener(pageIndex, reason);
+    PageSize size = m_lastGood;
+    if (!m_anyGood) {
+        const PageFit &fit = m_decoder.fit();
+        size = fit.hasScreen() ? PageSize { fit.screenWidth, fit.screenHeight, kDefaultDpi }
+                               : PageSize { kDefaultWidth, kDefaultHeight, kDefaultDpi };
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] {
+            const bool aheadTaken = m_nextToDecode >= m_pageCount || m_nextToDecode >= m_nextToWrite + 2 * m_threads;
+            return !m_failure.empty() || (m_inFlight == 0 && aheadTaken);
+        });
+        if (!m_done.empty()) {
+            const EncodedPage &first = m_done.begin()->second.front();
+            size = PageSize { first.width, first.height, first.dpi };
+        }
+    }
+    return encodePage(drawPlaceholderPage(pageIndex + 1, size.width, size.height, size.dpi), m_formats.grey,
+        m_formats.extraJpeg(pageIndex));
+}
