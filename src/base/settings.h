@@ -40,6 +40,9 @@ inline const Setting<QString> Device { QStringLiteral("Device"), QString() };
 inline const Setting<bool> TrimMargins { QStringLiteral("TrimMargins"), false };
 // Two-page scans are split into their pages.
 inline const Setting<bool> SplitSpreads { QStringLiteral("SplitSpreads"), false };
+// The type's size (convert/typesizes.h): empty for pages as scanned, else
+// the scale of their x-height, "1.6".
+inline const Setting<QString> TypeScale { QStringLiteral("TypeScale"), QString() };
 
 // A tool that writes nothing and uses no processor for this many seconds is
 // taken to hang (a page file that never answers) and is ended. The

@@ -2,6 +2,7 @@
 
 #include "convert/readers.h"
 #include "convert/screens.h"
+#include "convert/typesizes.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -80,6 +81,11 @@ private:
             m_options.book.trimMargins = true;
         else if (name == QLatin1String("--split-spreads"))
             m_options.book.splitSpreads = true;
+        else if (name == QLatin1String("--reflow")) {
+            if (m_options.book.typeScale == 0)
+                m_options.book.typeScale = DefaultTypeScale;
+        } else if (name == QLatin1String("--type-scale"))
+            typeScale(argument, name);
         else if (name == QLatin1String("--skip-existing"))
             m_options.skipExisting = true;
         else if (name == QLatin1String("--verbose"))
@@ -99,6 +105,19 @@ private:
         if (m_options.error.isEmpty() && name != argument && !m_takesValue)
             m_options.error = QStringLiteral("%1 takes no value").arg(name);
         m_takesValue = false;
+    }
+
+    // --type-scale X: reflowed, the type X times the fitted page's.
+    void typeScale(const QString &argument, const QString &name)
+    {
+        const std::optional<QString> text = value(argument, name, QStringLiteral("a number"));
+        if (!text)
+            return;
+        if (const std::optional<double> scale = parseTypeScale(*text))
+            m_options.book.typeScale = *scale;
+        else
+            m_options.error = QStringLiteral("%1 needs a number from %2 to %3, not %4")
+                                  .arg(name, typeScaleText(SmallestTypeScale), typeScaleText(LargestTypeScale), *text);
     }
 
     // The value of an option that needs one, or nothing (and the error).
@@ -195,6 +214,8 @@ QStringList childArguments(const BatchOptions &options, const QStringList &docum
         arguments << QStringLiteral("--verbose");
     if (options.book.splitSpreads)
         arguments << QStringLiteral("--split-spreads");
+    if (options.book.typeScale > 0)
+        arguments << QStringLiteral("--type-scale") << typeScaleText(options.book.typeScale);
     // The documents come after "--", so a name starting with "-" stays a name.
     arguments << QStringLiteral("--") << documents;
     return arguments;
@@ -235,6 +256,13 @@ QString batchUsage()
                           "           one first where the document's metadata says it reads from\n"
                           "           right to left (its language or direction); pages without a\n"
                           "           gutter stay whole (default: every scan stays one page)\n"
+                          "  --reflow\n"
+                          "           lay the words of every page out again on pages of the screen\n"
+                          "           (--device, else a 6-inch screen of 1072x1448) in larger type,\n"
+                          "           the text layer following the words (default: pages as scanned)\n"
+                          "  --type-scale X\n"
+                          "           reflow with an x-height X times that of the page fitted to the\n"
+                          "           same screen, from 1 to 4 (--reflow alone: 1.6)\n"
                           "  --skip-existing\n"
                           "           leave out every document whose e-book (the name this run would\n"
                           "           give it) exists and is newer than the document, so a stopped\n"

@@ -34,6 +34,9 @@ struct BookOptions {
     bool trimMargins = false;
     // A two-page scan becomes its two pages.
     bool splitSpreads = false;
+    // The x-height of the book's pages relative to the page fitted to the
+    // screen (convert/typesizes.h); 0 keeps the pages as scanned.
+    double typeScale = 0;
 };
 
 // What a conversion run needs from the place it runs in: the main window, or

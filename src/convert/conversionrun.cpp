@@ -19,6 +19,7 @@
 #include "convert/runningtools.h"
 #include "convert/toollistener.h"
 #include "convert/toolsource.h"
+#include "convert/typesizes.h"
 #include "platform/fileattributes.h"
 #include "platform/openfolder.h"
 #include "platform/paths.h"
@@ -338,8 +339,12 @@ QString ConversionRun::runTools(ErrorTrap &trap, Item &item)
     // A MOBI's pictures serve its MOBI 6 part too, which shows no PNG.
     if (m_options.format == BookFormat::Mobi)
         imageArguments << QStringLiteral("/gif");
-    if (!m_options.screen.isEmpty())
-        imageArguments << QStringLiteral("/fit=%1x%2").arg(m_options.screen.width()).arg(m_options.screen.height());
+    // Reflowed pages take a screen's size, a chosen one or the usual reader's.
+    const QSize screen = m_options.typeScale > 0 ? reflowScreen(m_options.screen) : m_options.screen;
+    if (!screen.isEmpty())
+        imageArguments << QStringLiteral("/fit=%1x%2").arg(screen.width()).arg(screen.height());
+    if (m_options.typeScale > 0)
+        imageArguments << QStringLiteral("/reflow=") + typeScaleText(m_options.typeScale);
     if (m_options.trimMargins)
         imageArguments << QStringLiteral("/trim");
     if (m_decoderWords)
@@ -435,6 +440,14 @@ QString ConversionRun::checkBook(Item &item, const ToolListener &images) const
         return QStringLiteral("the pages could not be read: the page count is unknown");
     item.damagedPages = images.damagedPages();
     item.damage = images.damage();
+    // Reflowed pages hold more or less than a page each: what must not be
+    // lost is any page of the document.
+    if (images.reflowed()) {
+        const QList<int> missing = images.missingSourcePages();
+        if (!missing.isEmpty())
+            return QStringLiteral("the book lost pages (page %1 of the document is on no page of the book)")
+                .arg(missing.first());
+    }
     // Placeholders are pages of the book like any other.
     return m_bookCheck(item.book, m_options.format, pageCount);
 }

@@ -77,6 +77,17 @@ void ToolListener::outputLine(const QString &line)
             m_progress({ ItemProgress::Stage::Pages, match.captured(1).toInt(), m_pageCount });
             return;
         }
+        // A reflowed book page: the document's pages whose words it holds.
+        static const QRegularExpression reflowed(
+            QStringLiteral("^book page (\\d+): source pages? (\\d+)(?:-(\\d+))?$"));
+        if (const QRegularExpressionMatch from = reflowed.match(line); from.hasMatch()) {
+            m_reflowed = true;
+            const int first = from.captured(2).toInt();
+            const int last = from.hasCaptured(3) ? from.captured(3).toInt() : first;
+            for (int source = first; source <= last && source - first < 100000; ++source)
+                m_sourcesShown.insert(source);
+            return;
+        }
         static const QRegularExpression written(QStringLiteral("^pages written: (\\d+)$"));
         if (const QRegularExpressionMatch count = written.match(line); count.hasMatch()) {
             m_writtenPages = count.captured(1).toInt();
@@ -156,4 +167,14 @@ QString ToolListener::failureReason(int exitCode) const
     if (exitCode > 128)
         return toolTitle(m_tool) + QStringLiteral(": the tool was ended by signal %1").arg(exitCode - 128);
     return toolTitle(m_tool) + QStringLiteral(" (exit code %1)").arg(exitCode);
+}
+
+QList<int> ToolListener::missingSourcePages() const
+{
+    QList<int> missing;
+    for (int page = 1; page <= m_pageCount; ++page) {
+        if (!m_sourcesShown.contains(page))
+            missing << page;
+    }
+    return missing;
 }

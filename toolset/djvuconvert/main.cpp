@@ -12,6 +12,9 @@
 //   [/split] (a two-page scan becomes its two pages, left first, right first
 //   when the document's metadata says it reads from right to left; see
 //   spreadsplit.h. The outline leads to the first of them)
+//   [/reflow=X] (with /fit= only: the pages' words laid out again on pages
+//   of that screen, their x-height X times (1 to 4) that of the page fitted
+//   to it; see reflowflow.h)
 //   [/info=INFO.txt] (also write the document's title, author and outline
 //   there, one TAB-separated record a line; the format is in infofile.h)
 //   [/cover=COVER.jpg] (also write the first page as a picture of its own)
@@ -36,7 +39,11 @@
 // ../x leaves the document's folder"; file names quoted and escaped where
 // they hold control characters); nothing else. With /split, N and M count
 // the document's pages, and a last line "pages written: K" tells how many
-// pages the book has.
+// pages the book has. With /reflow= the progress lines count the document's
+// pages too (a line may come before any book page is written), and at the
+// end one line for every book page, "book page K: source pages A-B" (or
+// "source page A" for one), says which of the document's pages it holds,
+// followed by "pages written: K".
 
 #include "decode/bookoutline.h"
 #include "decode/booktext.h"
@@ -91,6 +98,7 @@ bool parseCommandLine(int argc, char **argv, CommandLine *commandLine)
     const std::string cover = "/cover=";
     const std::string title = "/title=";
     const std::string pictures = "/pictures=";
+    const std::string reflow = "/reflow=";
     for (int i = 2; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument.starts_with(convert))
@@ -123,10 +131,16 @@ bool parseCommandLine(int argc, char **argv, CommandLine *commandLine)
             commandLine->fit.trim = true;
         else if (argument == "/split")
             commandLine->fit.splitSpreads = true;
-        else if (argument != "/silent")
+        else if (argument.starts_with(reflow)) {
+            if (!parseTypeScale(argument.substr(reflow.size()), &commandLine->fit.typeScale))
+                return false;
+        } else if (argument != "/silent")
             return false;
     }
     if (commandLine->gif && commandLine->pictures.empty())
+        return false;
+    // Reflowed pages take the screen's size: without one there is none.
+    if (commandLine->fit.reflows() && !commandLine->fit.hasScreen())
         return false;
     if (!commandLine->pictures.empty() && commandLine->target.empty())
         return false;
@@ -201,8 +215,10 @@ bool convert(const CommandLine &commandLine)
     if (!commandLine.epub.empty()) {
         epub.emplace(commandLine.epub);
     } else {
-        // Split pages make the book's page count known only at its end.
-        tiff.emplace(commandLine.target, commandLine.fit.splitSpreads ? 0 : pageCount);
+        // Split or reflowed pages make the book's page count known only at
+        // its end.
+        const bool countKnown = !commandLine.fit.splitSpreads && !commandLine.fit.reflows();
+        tiff.emplace(commandLine.target, countKnown ? pageCount : 0);
         // The TIFF holds JPEG pages only: calibre's PDF input copies those
         // out as they are, where it would write any other picture as a PNG
         // at great cost.
@@ -242,7 +258,20 @@ bool convert(const CommandLine &commandLine)
         std::printf("page %d of %d\n", pageIndex + 1, pageCount);
         std::fflush(stdout);
     });
-    if (commandLine.fit.splitSpreads)
+    if (const ReflowFlow *flow = pages.flow()) {
+        const auto &sources = flow->sourcesOfPages();
+        for (size_t page = 0; page < sources.size(); ++page) {
+            const auto [first, last] = sources[page];
+            if (first == last)
+                std::printf("book page %zu: source page %d\n", page + 1, first + 1);
+            else
+                std::printf("book page %zu: source pages %d-%d\n", page + 1, first + 1, last + 1);
+        }
+        // An entry leads to the book page with its page's first word.
+        for (int page = 0; page < pageCount; ++page)
+            firstBookPage[size_t(page)] = flow->pageOfSource(page) + 1;
+    }
+    if (commandLine.fit.splitSpreads || commandLine.fit.reflows())
         std::printf("pages written: %d\n", written);
     if (outline) {
         for (BookOutline::Entry &entry : outline->entries)
@@ -282,7 +311,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr,
             "usage: DjVuConvert.exe SOURCE /silent (/convert=TARGET.tif [/pictures=FOLDER [/gif]] | "
             "/epub=BOOK.epub) [/info=INFO.txt] [/cover=COVER.jpg] [/title=TITLE] [/fit=WIDTHxHEIGHT] [/trim] "
-            "[/split] [/verbose]\n");
+            "[/split] [/reflow=X] [/verbose]\n");
         return 2;
     }
 #ifndef _WIN32

@@ -5,6 +5,7 @@
 #include "base/settings.h"
 #include "convert/readers.h"
 #include "convert/screens.h"
+#include "convert/typesizes.h"
 #include "platform/runtimeerror.h"
 
 #include <QCheckBox>
@@ -41,16 +42,20 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
     , m_settings(settings)
     , m_format(new QComboBox(this))
     , m_device(new ElidedComboBox(this))
+    , m_type(new QComboBox(this))
     , m_trim(new QCheckBox(QStringLiteral("Trim margins"), this))
     , m_split(new QCheckBox(QStringLiteral("Split spreads"), this))
 {
     setObjectName(QStringLiteral("BookChoices"));
     m_format->setObjectName(QStringLiteral("FormatBox"));
     m_device->setObjectName(QStringLiteral("DeviceBox"));
+    m_type->setObjectName(QStringLiteral("TypeBox"));
     m_trim->setObjectName(QStringLiteral("TrimMargins"));
     m_split->setObjectName(QStringLiteral("SplitSpreads"));
     m_format->setToolTip(QStringLiteral("The e-book format of every book the next run makes: MOBI or AZW3 for "
                                         "Kindle readers, EPUB for most others"));
+    m_type->setToolTip(QStringLiteral("\"As scanned\" keeps every page as it is; a larger size lays the words "
+                                      "of the scan out again on pages of the screen, their text searchable"));
     m_trim->setToolTip(QStringLiteral("Crops the empty margins off every page before it is fitted, so the "
                                       "text fills more of the screen"));
     m_split->setToolTip(QStringLiteral("Makes every scan of two pages side by side (landscape, a white gutter in "
@@ -60,6 +65,8 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
     for (const BookFormat format : { BookFormat::Mobi, BookFormat::Azw3, BookFormat::Epub })
         m_format->addItem(formatText(format), static_cast<int>(format));
     fillDevices();
+    for (const TypeSize &size : typeSizes())
+        m_type->addItem(size.label, size.scale > 0 ? typeScaleText(size.scale) : QString());
 
     // Smaller than the window's bold captions: the row shares the frame's
     // corner with the second option and must not crowd it.
@@ -73,6 +80,7 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
     layout->setSpacing(4);
     layout->addWidget(m_format);
     layout->addWidget(m_device, 1);
+    layout->addWidget(m_type);
     // The two page choices share the room of one, one above the other.
     auto *pageChoices = new QVBoxLayout;
     pageChoices->setSpacing(0);
@@ -90,6 +98,10 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
         showDeviceText();
         if (!m_loading)
             Settings::Device.write(m_settings, m_device->currentData().toString());
+    });
+    connect(m_type, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_loading)
+            Settings::TypeScale.write(m_settings, m_type->currentData().toString());
     });
     connect(m_trim, &QCheckBox::toggled, this, [this](bool checked) {
         if (!m_loading)
@@ -168,6 +180,18 @@ void BookChoices::load()
     m_device->setCurrentIndex(deviceIndex);
     showDeviceText();
 
+    // A scale typed for the batch command gets an entry of its own.
+    const QString type = Settings::TypeScale.read(m_settings).trimmed();
+    int typeIndex = 0;
+    if (const std::optional<double> scale = parseTypeScale(type)) {
+        typeIndex = m_type->findData(typeScaleText(*scale));
+        if (typeIndex < 0) {
+            m_type->addItem(QStringLiteral("×%1").arg(typeScaleText(*scale)), typeScaleText(*scale));
+            typeIndex = m_type->count() - 1;
+        }
+    }
+    m_type->setCurrentIndex(typeIndex);
+
     m_trim->setChecked(readSwitch(m_settings, Settings::TrimMargins));
     m_split->setChecked(readSwitch(m_settings, Settings::SplitSpreads));
     m_loading = false;
@@ -180,5 +204,6 @@ BookOptions BookChoices::options() const
     options.screen = screenFromText(m_device->currentData().toString()).value_or(QSize());
     options.trimMargins = m_trim->isChecked();
     options.splitSpreads = m_split->isChecked();
+    options.typeScale = parseTypeScale(m_type->currentData().toString()).value_or(0);
     return options;
 }

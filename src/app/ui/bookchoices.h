@@ -9,8 +9,8 @@ class QComboBox;
 class SettingsStore;
 
 // The kind of book a run makes: its format, the e-reader screen its pages
-// are fitted to, whether page margins are trimmed and whether two-page scans
-// are split. Each choice is stored
+// are fitted to, whether page margins are trimmed, whether two-page scans
+// are split and how large the type is (reflowed). Each choice is stored
 // the moment it changes and read back at start-up. A run reads them once, as
 // it starts, so the window disables them until the run ends.
 class BookChoices : public QWidget {
@@ -35,6 +35,7 @@ private:
     SettingsStore &m_settings;
     QComboBox *m_format;
     QComboBox *m_device;
+    QComboBox *m_type;
     QCheckBox *m_trim;
     QCheckBox *m_split;
     bool m_loading = false;

@@ -1,6 +1,8 @@
 #include "page/pagefit.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -36,5 +38,18 @@ bool parseScreenSize(std::string_view text, int *width, int *height)
         return false;
     *width = parsedWidth;
     *height = parsedHeight;
+    return true;
+}
+
+bool parseTypeScale(std::string_view text, double *scale)
+{
+    // Digits and at most one point: no signs, exponents, spaces or names.
+    if (text.empty() || text.size() > 8 || text.front() == '.' || text.back() == '.'
+        || text.find_first_not_of("0123456789.") != std::string_view::npos || text.find('.') != text.rfind('.'))
+        return false;
+    const double parsed = std::strtod(std::string(text).c_str(), nullptr);
+    if (parsed < 1.0 || parsed > 4.0)
+        return false;
+    *scale = parsed;
     return true;
 }

@@ -11,11 +11,21 @@ struct PageFit {
     int screenHeight = 0;
     bool trim = false;
     bool splitSpreads = false;
+    // /reflow=X: the pages' words are laid out again on pages of the screen
+    // with an x-height X times that of the page fitted to it (reflowflow.h);
+    // 0 keeps the pages as they are.
+    double typeScale = 0;
 
     bool hasScreen() const { return screenWidth > 0 && screenHeight > 0; }
+    bool reflows() const { return typeScale > 0; }
 };
 
 // Reads the value of /fit=: two whole numbers from 1 to 65535 with a lower-case
 // "x" between them and nothing else (no signs, spaces or units). False for
 // anything else, leaving width and height alone.
 bool parseScreenSize(std::string_view text, int *width, int *height);
+
+// Reads the value of /reflow=: a decimal number from 1 to 4 ("1.6"), how
+// much larger the type is to be than on the fitted page. False for anything
+// else, leaving scale alone.
+bool parseTypeScale(std::string_view text, double *scale);
