@@ -43,3 +43,10 @@ quarvel_test_settings(unit/test_spreadsplit
   LINKS TIFF::TIFF
   DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
   DEPENDS djvuconvert djvuplugin)
+
+# The reflow test reads pages with the converter's reflow stage, starts the
+# converter from the tool set folder and reads the books and pictures back.
+quarvel_test_settings(unit/test_reflow
+  LINKS djvuconvert_reflow Qt6::Gui
+  DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
+  DEPENDS djvuconvert djvuplugin)

@@ -36,12 +36,14 @@ private Q_SLOTS:
     void readersAreListedByMakerFromTheTable();
     void readerChoiceIsStoredAndRead();
     void splitChoiceIsStoredHeldAndGoesToTheRun();
+    void typeChoiceIsStoredAndReflowsOnTheScreen();
 
 private:
     QComboBox *formatBox() const { return namedChild<QComboBox>(*m_form, "FormatBox"); }
     QComboBox *deviceBox() const { return namedChild<QComboBox>(*m_form, "DeviceBox"); }
     QCheckBox *trimBox() const { return namedChild<QCheckBox>(*m_form, "TrimMargins"); }
     QCheckBox *splitBox() const { return namedChild<QCheckBox>(*m_form, "SplitSpreads"); }
+    QComboBox *typeBox() const { return namedChild<QComboBox>(*m_form, "TypeBox"); }
 };
 
 void BookChoicesTest::initTestCase()
@@ -130,7 +132,8 @@ void BookChoicesTest::screenEntriesDifferWhereTheyAreCut()
             const QString pixels = name.section(u'(', 1).chopped(1).remove(u' ');
             QVERIFY2(device->itemText(index).endsWith(pixels), qPrintable(device->itemText(index)));
         }
-        QVERIFY2(device->toolTip().contains(index == 0 ? QStringLiteral("not fitted") : name), qPrintable(device->toolTip()));
+        QVERIFY2(device->toolTip().contains(index == 0 ? QStringLiteral("not fitted") : name),
+            qPrintable(device->toolTip()));
         const QImage closed = device->grab().toImage();
         const QByteArray pixels(reinterpret_cast<const char *>(closed.constBits()), closed.sizeInBytes());
         QVERIFY2(!shownAs.contains(pixels),
@@ -146,9 +149,15 @@ void BookChoicesTest::formatChoiceIsStoredAndNamesTheBook_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("extension");
-    QTest::newRow("AZW3") << "MOBI" << "AZW3" << "azw3";
-    QTest::newRow("EPUB") << "AZW3" << "EPUB" << "epub";
-    QTest::newRow("back to MOBI") << "EPUB" << "MOBI" << "mobi";
+    QTest::newRow("AZW3") << "MOBI"
+                          << "AZW3"
+                          << "azw3";
+    QTest::newRow("EPUB") << "AZW3"
+                          << "EPUB"
+                          << "epub";
+    QTest::newRow("back to MOBI") << "EPUB"
+                                  << "MOBI"
+                                  << "mobi";
 }
 
 void BookChoicesTest::formatChoiceIsStoredAndNamesTheBook()
@@ -321,6 +330,39 @@ void BookChoicesTest::splitChoiceIsStoredHeldAndGoesToTheRun()
     QVERIFY(splitBox()->isChecked());
     m_settings->write(QStringLiteral("SplitSpreads"), QStringLiteral("Perhaps"));
     QVERIFY(!start().bookOptions().splitSpreads);
+}
+
+// The type choice offers "As scanned" first and larger sizes after it, is
+// stored as it changes, and a larger size reflows the pages onto the chosen
+// screen, or onto a 6-inch one when pages are not fitted. A scale typed
+// for the batch command shows as a choice of its own; anything else as the
+// default.
+void BookChoicesTest::typeChoiceIsStoredAndReflowsOnTheScreen()
+{
+    Form1 &form = start();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QComboBox *type = typeBox();
+    QStringList labels;
+    for (int index = 0; index < type->count(); ++index)
+        labels << type->itemText(index);
+    QCOMPARE(labels, QStringList({ "As scanned", "Larger", "Largest" }));
+    QCOMPARE(type->currentText(), QStringLiteral("As scanned"));
+    QCOMPARE(form.bookOptions().typeScale, 0.0);
+    type->setCurrentIndex(1);
+    QCOMPARE(m_settings->read(QStringLiteral("TypeScale")), QStringLiteral("1.6"));
+
+    source(QStringLiteral("book.djvu"));
+    m_ui->PushButton2->click();
+    const QStringList starts = logLines().filter(QStringLiteral("DjVuConvert.exe"));
+    QCOMPARE(starts.size(), 1);
+    QVERIFY2(starts.first().contains(QStringLiteral("\t/fit=1072x1448\t/reflow=1.6")), qPrintable(starts.first()));
+
+    m_settings->write(QStringLiteral("TypeScale"), QStringLiteral("1.85"));
+    QCOMPARE(start().bookOptions().typeScale, 1.85);
+    QCOMPARE(typeBox()->currentText(), QStringLiteral("×1.85"));
+    m_settings->write(QStringLiteral("TypeScale"), QStringLiteral("huge"));
+    QCOMPARE(start().bookOptions().typeScale, 0.0);
+    QCOMPARE(typeBox()->currentText(), QStringLiteral("As scanned"));
 }
 
 QTEST_MAIN(BookChoicesTest)

@@ -15,9 +15,14 @@ enum class PieceKind { Letter, Mark, Large, Noise };
 constexpr double kLargeHeight = 3.5; // taller than any letter: a figure
 constexpr double kLargeWidth = 10.0; // wider than any letter: a rule, a figure
 constexpr double kMarkHeight = 0.5; // full stops, commas, dots, hyphens, dust
-constexpr double kAcrossGap = 1.2; // white band that parts blocks one above the other
+// White band that parts blocks one above the other: more than a line
+// without descenders leaves above one with ascenders.
+constexpr double kAcrossGap = 1.8;
 constexpr double kDownGap = 1.8; // white band that parts columns
 constexpr double kDownCutHeight = 4.0; // a part that low is one line: its gaps are word spaces
+// A column is many letters wide; narrower parts side by side are words of
+// loose lines whose spaces happen to meet.
+constexpr double kColumnWidth = 8.0;
 
 int median(std::vector<int> values)
 {
@@ -127,6 +132,16 @@ void cutIntoParts(
                 ++slot;
             split[slot].push_back(index);
         }
+        if (!across) {
+            const bool narrow = std::any_of(split.begin(), split.end(), [&](const std::vector<int> &part) {
+                PixelBox box;
+                for (const int index : part)
+                    box = unite(box, pieces[size_t(index)].box);
+                return box.width() < kColumnWidth * letter;
+            });
+            if (narrow)
+                break;
+        }
         for (std::vector<int> &part : split)
             cutIntoParts(pieces, std::move(part), letter, parts);
         return;
@@ -178,8 +193,37 @@ std::vector<std::pair<int, int>> lineCores(
 struct LineDraft {
     std::vector<int> pieces; // indices, letters first, then marks
     int coreTop = 0;
-    int baseline = 0;
+    int baseline = 0; // at middle, where the line is turned a little
+    int middle = 0;
+    double slope = 0; // rows the baseline falls a column
 };
+
+// The baseline of a line turned a little: the median bottoms of the
+// letters of its left and of its right half give its slope.
+void fitBaseline(const std::vector<Piece> &pieces, LineDraft *line)
+{
+    std::vector<int> middles;
+    for (const int index : line->pieces)
+        middles.push_back((pieces[size_t(index)].box.left + pieces[size_t(index)].box.right) / 2);
+    line->middle = median(middles);
+    std::vector<int> halves[2];
+    std::vector<int> centres[2];
+    for (const int index : line->pieces) {
+        const PixelBox &box = pieces[size_t(index)].box;
+        const int centre = (box.left + box.right) / 2;
+        halves[centre < line->middle ? 0 : 1].push_back(box.bottom);
+        centres[centre < line->middle ? 0 : 1].push_back(centre);
+    }
+    std::vector<int> bottoms;
+    for (const int index : line->pieces)
+        bottoms.push_back(pieces[size_t(index)].box.bottom);
+    line->baseline = median(std::move(bottoms));
+    if (halves[0].size() < 4 || halves[1].size() < 4)
+        return;
+    const int run = median(centres[1]) - median(centres[0]);
+    if (run > 0)
+        line->slope = std::clamp(double(median(halves[1]) - median(halves[0])) / run, -0.05, 0.05);
+}
 
 // The letters of a text part, line by line, top to bottom.
 std::vector<LineDraft> findLines(const std::vector<Piece> &pieces, const std::vector<int> &members, int letter)
@@ -206,12 +250,8 @@ std::vector<LineDraft> findLines(const std::vector<Piece> &pieces, const std::ve
             lines[best].pieces.push_back(index);
     }
     std::erase_if(lines, [](const LineDraft &line) { return line.pieces.empty(); });
-    for (LineDraft &line : lines) {
-        std::vector<int> bottoms;
-        for (const int index : line.pieces)
-            bottoms.push_back(pieces[size_t(index)].box.bottom);
-        line.baseline = median(std::move(bottoms));
-    }
+    for (LineDraft &line : lines)
+        fitBaseline(pieces, &line);
     return lines;
 }
 
@@ -311,8 +351,8 @@ public:
         if (m_page.isPicturePage())
             return pictureOnly(ink);
         settleTypeSizes();
-        markParagraphs();
         leaveOutHeadsAndFolios();
+        markParagraphs();
         return std::move(m_page);
     }
 
@@ -414,6 +454,11 @@ private:
         });
     }
 
+    static int baselineAt(const LineDraft &draft, int x)
+    {
+        return draft.baseline + int(std::lround(draft.slope * (x - draft.middle)));
+    }
+
     SourceLine lineOf(const LineDraft &draft, int gap)
     {
         SourceLine line;
@@ -429,8 +474,9 @@ private:
             // A word is letters; marks alone away from them are dust.
             if (!letter)
                 continue;
+            word.baseline = baselineAt(draft, (word.box.left + word.box.right) / 2);
             const PixelBox &last = m_pieces[size_t(members.back())].box;
-            if (members.size() > 1 && looksLikeHyphen(last, line.baseline, line.xHeight))
+            if (members.size() > 1 && looksLikeHyphen(last, word.baseline, line.xHeight))
                 word.hyphenLeft = last.left;
             line.words.push_back(std::move(word));
         }
@@ -470,6 +516,7 @@ private:
             }
             if (placed.box.isEmpty())
                 continue;
+            placed.baseline = baselineAt(draft, (placed.box.left + placed.box.right) / 2);
             words.push_back(std::move(placed));
         }
         std::sort(words.begin(), words.end(),
@@ -511,11 +558,16 @@ private:
     void markParagraphs()
     {
         std::vector<int> widths;
+        std::vector<int> starts;
         for (const SourceBlock &block : m_page.blocks) {
-            for (const SourceLine &line : block.lines)
+            for (const SourceLine &line : block.lines) {
                 widths.push_back(line.words.back().box.right - line.words.front().box.left);
+                starts.push_back(line.words.front().box.left);
+            }
         }
         const int usualWidth = median(widths);
+        const int usualLeft = median(starts);
+        bool firstText = true;
         const SourceLine *lineBefore = nullptr; // in reading order, with no figure between
         for (SourceBlock &block : m_page.blocks) {
             if (block.lines.empty()) {
@@ -536,9 +588,11 @@ private:
                 const int lineRight = line.words.back().box.right;
                 if (block.lines.size() == 1) {
                     // Alone in its block: a full line may go on from the
-                    // column before; a short one is a heading.
+                    // column before; a short one ends a paragraph, and starts
+                    // one (a heading) when it is set in or comes after text
+                    // of this page, not where the page goes on from the last.
                     const bool shortLine = lineRight - lineLeft < usualWidth * 9 / 10;
-                    line.paragraphStart = shortLine;
+                    line.paragraphStart = shortLine && (!firstText || lineLeft - usualLeft > xHeight * 8 / 10);
                     line.paragraphEnd = shortLine;
                     continue;
                 }
@@ -563,6 +617,7 @@ private:
             if (lineBefore && first.baseline - lineBefore->baseline > m_page.linePitch * 17 / 10)
                 first.paragraphStart = true;
             lineBefore = &block.lines.back();
+            firstText = false;
         }
     }
 

@@ -116,7 +116,7 @@ void ReflowFlow::add(const SourcePage &page)
             for (const SourceWord &word : line.words) {
                 Unit unit;
                 unit.pieces.push_back({ page.picture, word.box, page.pageIndex });
-                unit.baselines.push_back(line.baseline);
+                unit.baselines.push_back(word.baseline);
                 unit.text = word.text;
                 unit.hyphenLeft = word.hyphenLeft;
                 addUnit(std::move(unit));

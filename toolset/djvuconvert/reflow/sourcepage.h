@@ -13,6 +13,9 @@
 // picture's pixels.
 struct SourceWord {
     PixelBox box; // the word's ink
+    // The row its letters stand on: a scan turned a little puts the words of
+    // one line on slightly different rows.
+    int baseline = 0;
     std::string text; // from the text layer; empty on a page without one
     // Where the hyphen that ends the word starts, so that the word can be
     // joined with its second half without it; -1 when it ends in none.
