@@ -157,6 +157,7 @@ private Q_SLOTS:
     void hyphenAtALineEndJoinsTheHalves();
     void paragraphGoesOnAcrossPages();
     void pictureOnlyPageStaysAPage();
+    void damagedPageKeepsItsPlaceholder();
 };
 
 void TestReflow::initTestCase()
@@ -304,6 +305,24 @@ void TestReflow::pictureOnlyPageStaysAPage()
     const QSize block = blackBlock(QImage(pictures + u'/' + names.first()));
     QVERIFY2(qAbs(block.width() - 630) <= 10 && qAbs(block.height() - 882) <= 12,
         qPrintable(QStringLiteral("%1x%2").arg(block.width()).arg(block.height())));
+}
+
+// A page that cannot be decoded stands in the reflowed book as its
+// placeholder, a book page of its own, and the converter says so.
+void TestReflow::damagedPageKeepsItsPlaceholder()
+{
+    QTemporaryDir dir;
+    const QString djvu = makeDjVuWithBrokenPages(dir.path(), 3, { 2 });
+    QVERIFY(!djvu.isEmpty());
+    const Run run = runConvert(QStringList { djvu, QStringLiteral("/silent"),
+                                   QStringLiteral("/epub=") + dir.path() + QStringLiteral("/book.epub") }
+        + kReflow);
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY(run.output.contains("damaged page 2: "));
+    const QList<QPair<int, int>> sources = bookPagesOf(run.output).values();
+    QVERIFY2(sources.contains(qMakePair(2, 2)), run.output.constData());
+    QCOMPARE(sources.first().first, 1);
+    QCOMPARE(sources.last().second, 3);
 }
 
 QTEST_GUILESS_MAIN(TestReflow)

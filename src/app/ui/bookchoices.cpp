@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -42,7 +43,7 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
     , m_settings(settings)
     , m_format(new QComboBox(this))
     , m_device(new ElidedComboBox(this))
-    , m_type(new QComboBox(this))
+    , m_type(new QComboBox(parent))
     , m_trim(new QCheckBox(QStringLiteral("Trim margins"), this))
     , m_split(new QCheckBox(QStringLiteral("Split spreads"), this))
 {
@@ -74,13 +75,13 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
     font.setPointSizeF(8);
     font.setBold(false);
     setFont(font);
+    m_type->setFont(font);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(m_format);
     layout->addWidget(m_device, 1);
-    layout->addWidget(m_type);
     // The two page choices share the room of one, one above the other.
     auto *pageChoices = new QVBoxLayout;
     pageChoices->setSpacing(0);
@@ -111,6 +112,13 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
         if (!m_loading)
             Settings::SplitSpreads.write(m_settings, checked);
     });
+}
+
+void BookChoices::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        m_type->setEnabled(isEnabled());
 }
 
 // The readers by name, maker by maker, then the screens by size for a

@@ -22,6 +22,12 @@ public:
     // the default, which is stored again only when the user changes it.
     void load();
     BookOptions options() const;
+    // The type size, which the row has no room for: a box of the row's
+    // parent that the window places, enabled and disabled with the row.
+    QComboBox *typeBox() const { return m_type; }
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     void fillDevices();

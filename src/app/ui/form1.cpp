@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -178,6 +179,9 @@ void Form1::createControls()
     // corner; the frame's border and a strip of its own background stay clear.
     m_bookChoices = new BookChoices(m_services.settings, Frame2);
     m_bookChoices->setGeometry(258, 89, 241, 30);
+    // The type size above, in the free corner right of the first option,
+    // clear of the inner frame's border.
+    m_bookChoices->typeBox()->setGeometry(388, 12, 111, 20);
 
     for (QWidget *widget : { static_cast<QWidget *>(Frame2), static_cast<QWidget *>(Frame3),
              static_cast<QWidget *>(Option1), static_cast<QWidget *>(Option2), static_cast<QWidget *>(Text1) })
