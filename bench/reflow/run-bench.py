@@ -67,7 +67,7 @@ def hocr_lines(picture):
     out = subprocess.run(["tesseract", picture, "-", "-l", "eng", "hocr"], check=True, capture_output=True,
                          text=True).stdout
     lines = []
-    for line in re.finditer(r"<span class='ocr_(?:line|textfloat|header|caption)'[^>]*title=\"([^\"]*)\"(.*?)</span>\s*</span>",
+    for line in re.finditer(r"<span class='ocr_(?:line|textfloat|header|caption)'[^>]*title=\"([^\"]*)\"(.*?</span>)\s*</span>",
                             out, re.S):
         title, body = line.groups()
         box = [int(v) for v in re.search(r"bbox (\d+) (\d+) (\d+) (\d+)", title).groups()]
