@@ -40,6 +40,20 @@ void PageCanvas::draw(const RenderedPage &picture, const PixelBox &from, int x, 
     const int sourceChannels = colourSource ? 3 : 1;
     const int channels = m_page.pixels == RenderedPage::Pixels::Rgb24 ? 3 : 1;
     const bool sameSize = width == from.width() && height == from.height();
+    if (sameSize && sourceChannels == channels) {
+        // A word drawn as it was rendered: byte for byte, darker wins.
+        const int left = std::max(0, -x);
+        const int right = std::min(width, m_page.width - x);
+        for (int row = std::max(0, -y); row < height && y + row < m_page.height && left < right; ++row) {
+            unsigned char *target
+                = m_page.data.get() + size_t(y + row) * size_t(m_page.rowBytes()) + size_t(x + left) * size_t(channels);
+            const unsigned char *source = picture.data.get() + size_t(from.top + row) * size_t(picture.rowBytes())
+                + size_t(from.left + left) * size_t(channels);
+            for (size_t index = 0; index < size_t(right - left) * size_t(channels); ++index)
+                target[index] = std::min(target[index], source[index]);
+        }
+        return;
+    }
     for (int row = std::max(0, -y); row < height && y + row < m_page.height; ++row) {
         unsigned char *target = m_page.data.get() + size_t(y + row) * size_t(m_page.rowBytes());
         const int sourceTop = from.top + (sameSize ? row : int(int64_t(row) * from.height() / height));
