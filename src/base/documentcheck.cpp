@@ -32,7 +32,7 @@ QString documentProblem(const QString &path)
     // A scan names the folders it could not open this way.
     if (S_ISDIR(status.st_mode))
         return access(native.constData(), R_OK | X_OK) == 0 ? QStringLiteral("it is a folder, not a document")
-                                                             : QStringLiteral("the folder cannot be opened");
+                                                            : QStringLiteral("the folder cannot be opened");
     if (!S_ISREG(status.st_mode))
         return QStringLiteral("it is not a regular file");
     if (access(native.constData(), R_OK) != 0)

@@ -14,7 +14,8 @@ const std::vector<ToolFile> &toolSet()
         { DjVuPlugin, QStringLiteral("Plugins/DjVu.dll"), QStringLiteral("DjVu reading plug-in of DjVuConvert.exe"),
             false },
         { Tiff2Pdf, QStringLiteral("tiff2pdf.exe"), QStringLiteral("TIFF-to-PDF converter"), true },
-        { PdfOutline, QStringLiteral("PdfOutline.exe"), QStringLiteral("adds the document's outline to the PDF"), true },
+        { PdfOutline, QStringLiteral("PdfOutline.exe"), QStringLiteral("adds the document's outline to the PDF"),
+            true },
 #ifdef Q_OS_WIN
         { JpegLibrary, QStringLiteral("jpeg62.dll"), QStringLiteral("JPEG library for tiff2pdf.exe"), false },
         { TiffLibrary, QStringLiteral("libtiff3.dll"), QStringLiteral("TIFF library for tiff2pdf.exe"), false },

@@ -132,7 +132,8 @@ void BookChoicesTest::screenEntriesDifferWhereTheyAreCut()
             const QString pixels = name.section(u'(', 1).chopped(1).remove(u' ');
             QVERIFY2(device->itemText(index).endsWith(pixels), qPrintable(device->itemText(index)));
         }
-        QVERIFY2(device->toolTip().contains(index == 0 ? QStringLiteral("not fitted") : name), qPrintable(device->toolTip()));
+        QVERIFY2(device->toolTip().contains(index == 0 ? QStringLiteral("not fitted") : name),
+            qPrintable(device->toolTip()));
         const QImage closed = device->grab().toImage();
         const QByteArray pixels(reinterpret_cast<const char *>(closed.constBits()), closed.sizeInBytes());
         QVERIFY2(!shownAs.contains(pixels),
@@ -148,9 +149,15 @@ void BookChoicesTest::formatChoiceIsStoredAndNamesTheBook_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("extension");
-    QTest::newRow("AZW3") << "MOBI" << "AZW3" << "azw3";
-    QTest::newRow("EPUB") << "AZW3" << "EPUB" << "epub";
-    QTest::newRow("back to MOBI") << "EPUB" << "MOBI" << "mobi";
+    QTest::newRow("AZW3") << "MOBI"
+                          << "AZW3"
+                          << "azw3";
+    QTest::newRow("EPUB") << "AZW3"
+                          << "EPUB"
+                          << "epub";
+    QTest::newRow("back to MOBI") << "EPUB"
+                                  << "MOBI"
+                                  << "mobi";
 }
 
 void BookChoicesTest::formatChoiceIsStoredAndNamesTheBook()

@@ -45,18 +45,18 @@
 // "source page A" for one), says which of the document's pages it holds,
 // followed by "pages written: K".
 
+#include "common/converterror.h"
 #include "decode/bookoutline.h"
 #include "decode/booktext.h"
-#include "common/converterror.h"
+#include "decode/languageguess.h"
+#include "decode/pluginlibrary.h"
+#include "page/pagefit.h"
+#include "pipeline/pagedecoder.h"
+#include "pipeline/parallelpages.h"
 #include "write/coverimage.h"
 #include "write/epubbookwriter.h"
 #include "write/infofile.h"
-#include "decode/languageguess.h"
-#include "pipeline/pagedecoder.h"
-#include "page/pagefit.h"
-#include "pipeline/parallelpages.h"
 #include "write/picturefolder.h"
-#include "decode/pluginlibrary.h"
 #include "write/tiffbookwriter.h"
 
 #include <algorithm>

@@ -123,9 +123,8 @@ QTreeWidgetItem *RunRows::currentRow()
 {
     if (m_currentToken == 0)
         return nullptr;
-    const auto holdsToken = [this](const QTreeWidgetItem *row) {
-        return row && row->data(0, TokenRole).toULongLong() == m_currentToken;
-    };
+    const auto holdsToken
+        = [this](const QTreeWidgetItem *row) { return row && row->data(0, TokenRole).toULongLong() == m_currentToken; };
     if (QTreeWidgetItem *seen = m_list.topLevelItem(m_lastSeenAt); holdsToken(seen))
         return seen;
     for (int i = 0; i < m_list.topLevelItemCount(); ++i) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "page/pagefit.h"
 #include "decode/pluginlibrary.h"
+#include "page/pagefit.h"
 #include "page/renderedpage.h"
 
 #include <string>

@@ -2,9 +2,9 @@
 
 #include "common/converterror.h"
 #include "decode/filedamage.h"
-#include "pipeline/pagedecoder.h"
 #include "encode/pageencoding.h"
 #include "page/placeholderpage.h"
+#include "pipeline/pagedecoder.h"
 #include "reflow/pagereading.h"
 
 #include <thread>

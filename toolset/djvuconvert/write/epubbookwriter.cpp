@@ -66,9 +66,9 @@ void EpubBookWriter::addPage(const EncodedPage &page)
     m_archive.addPicture(Root + picture.toStdString(), page.bytes);
     // The first page's picture is the cover: declared, and shown once, as
     // the first page.
-    m_manifest.push_back({ QStringLiteral("image") + name, picture,
-        png ? QStringLiteral("image/png") : QStringLiteral("image/jpeg"),
-        number == 1 ? QStringLiteral("cover-image") : QString() });
+    m_manifest.push_back(
+        { QStringLiteral("image") + name, picture, png ? QStringLiteral("image/png") : QStringLiteral("image/jpeg"),
+            number == 1 ? QStringLiteral("cover-image") : QString() });
 
     EpubPage view;
     view.number = number;
@@ -106,8 +106,8 @@ void EpubBookWriter::commit(const EpubDescription &description)
     m_archive.addCompressed(Root + "toc.ncx", writeNcx(navigation));
 
     package.manifest = m_manifest;
-    package.manifest.push_back(
-        { QStringLiteral("nav"), QStringLiteral("nav.xhtml"), QStringLiteral("application/xhtml+xml"), QStringLiteral("nav") });
+    package.manifest.push_back({ QStringLiteral("nav"), QStringLiteral("nav.xhtml"),
+        QStringLiteral("application/xhtml+xml"), QStringLiteral("nav") });
     package.manifest.push_back(
         { package.ncxId, QStringLiteral("toc.ncx"), QStringLiteral("application/x-dtbncx+xml"), {} });
     package.spine = m_spine;

@@ -46,7 +46,8 @@ QString wordStyle(const PageWord &word, const QString &text)
     const int size = std::max(1, int(std::lround(word.lineHeight * 0.8)));
     const double letters = std::max(1.0, columns(text));
     const double spacing = (word.width - letters * kAdvance * size) / letters;
-    return QStringLiteral("left:%1px;top:%2px;width:%3px;height:%4px;font-size:%5px;line-height:%4px;letter-spacing:%6px")
+    return QStringLiteral(
+        "left:%1px;top:%2px;width:%3px;height:%4px;font-size:%5px;line-height:%4px;letter-spacing:%6px")
         .arg(word.x)
         .arg(word.lineY)
         .arg(word.width)
@@ -72,7 +73,8 @@ QByteArray writePageDocument(const EpubPage &page)
     xml.writeTextElement(QStringLiteral("title"), QStringLiteral("Page %1").arg(page.number));
     xml.writeEmptyElement(QStringLiteral("meta"));
     xml.writeAttribute(QStringLiteral("name"), QStringLiteral("viewport"));
-    xml.writeAttribute(QStringLiteral("content"), QStringLiteral("width=%1, height=%2").arg(page.width).arg(page.height));
+    xml.writeAttribute(
+        QStringLiteral("content"), QStringLiteral("width=%1, height=%2").arg(page.width).arg(page.height));
     xml.writeEmptyElement(QStringLiteral("link"));
     xml.writeAttribute(QStringLiteral("rel"), QStringLiteral("stylesheet"));
     xml.writeAttribute(QStringLiteral("type"), QStringLiteral("text/css"));
@@ -80,7 +82,8 @@ QByteArray writePageDocument(const EpubPage &page)
     xml.writeEndElement(); // head
 
     xml.writeStartElement(QStringLiteral("body"));
-    xml.writeAttribute(QStringLiteral("style"), QStringLiteral("width:%1px;height:%2px").arg(page.width).arg(page.height));
+    xml.writeAttribute(
+        QStringLiteral("style"), QStringLiteral("width:%1px;height:%2px").arg(page.width).arg(page.height));
     xml.writeEmptyElement(QStringLiteral("img"));
     xml.writeAttribute(QStringLiteral("class"), QStringLiteral("page"));
     xml.writeAttribute(QStringLiteral("src"), page.pictureHref);
