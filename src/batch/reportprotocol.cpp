@@ -101,15 +101,19 @@ QByteArray progress(int position, const ItemProgress &progress)
 
 QByteArray finished(int position, const ItemReport &report)
 {
-    if (report.damagedPages.isEmpty()) {
+    if (report.damagedPages.isEmpty() && report.note.isEmpty()) {
         return line({ "finished", number(position), stateName(report.state), field(report.source), field(report.output),
             field(report.reason) });
     }
     QStringList pages;
     for (const int page : report.damagedPages)
         pages << QString::number(page);
+    if (report.note.isEmpty()) {
+        return line({ "finished", number(position), stateName(report.state), field(report.source), field(report.output),
+            field(report.reason), field(pages.join(u',')), field(report.damage) });
+    }
     return line({ "finished", number(position), stateName(report.state), field(report.source), field(report.output),
-        field(report.reason), field(pages.join(u',')), field(report.damage) });
+        field(report.reason), field(pages.join(u',')), field(report.damage), field(report.note) });
 }
 
 QByteArray message(const QString &text)
@@ -154,7 +158,7 @@ std::optional<Event> parse(QByteArrayView line)
         event.progress = { *stage, *done, *total };
         return event;
     }
-    if (kind == "finished" && (fields.size() == 6 || fields.size() == 8)) {
+    if (kind == "finished" && fields.size() >= 6 && fields.size() <= 9 && fields.size() != 7) {
         const std::optional<ItemReport::State> state = stateOf(fields.at(2));
         if (!state)
             return std::nullopt;
@@ -162,7 +166,7 @@ std::optional<Event> parse(QByteArrayView line)
         event.report = {
             .state = *state, .source = text(fields.at(3)), .output = text(fields.at(4)), .reason = text(fields.at(5))
         };
-        if (fields.size() == 8) {
+        if (fields.size() >= 8) {
             for (const QString &page : text(fields.at(6)).split(u',', Qt::SkipEmptyParts)) {
                 const std::optional<int> number = integer(page.toLatin1());
                 if (!number || *number < 1)
@@ -171,6 +175,8 @@ std::optional<Event> parse(QByteArrayView line)
             }
             event.report.damage = text(fields.at(7));
         }
+        if (fields.size() == 9)
+            event.report.note = text(fields.at(8));
         return event;
     }
     return std::nullopt;

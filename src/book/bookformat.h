@@ -5,8 +5,9 @@
 
 #include <optional>
 
-// The e-book formats the program can have calibre write. MOBI is what the
-// program has always made; AZW3 (KF8 alone) and EPUB are the alternatives.
+// The e-book formats the program makes. MOBI is what the program has always
+// made; AZW3 (KF8 alone) and EPUB are the alternatives. calibre writes MOBI
+// and AZW3 from the PDF; DjVuConvert writes the EPUB itself.
 enum class BookFormat { Mobi, Azw3, Epub };
 
 // The file name extension without its dot, lower case: "mobi", "azw3", "epub".

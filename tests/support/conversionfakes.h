@@ -5,6 +5,7 @@
 #include "convert/conversionhost.h"
 #include "convert/progressbar.h"
 #include "convert/toolsource.h"
+#include "platform/result.h"
 #include "support/memoryfilelist.h"
 #include "support/scripteddialogs.h"
 
@@ -108,7 +109,12 @@ QString fakeToolProgram();
 
 // The book check of the tests of the run: the fake tools' books pass unless
 // their source asked for a short book with the text SHORT-BOOK.
-QString fakeBookCheck(const QString &bookPath, BookFormat, int expectedPages);
+Result<> fakeBookCheck(const QString &bookPath, BookFormat, int expectedPages);
+
+// The page pictures of the tests of the run: the fake books are no MOBI, so
+// nothing is put in; they keep "calibre's" pictures only when their source
+// asks for it with the text CALIBRE-PICTURES.
+Result<> fakePagePictures(const QString &bookPath, BookFormat, const QList<QByteArray> &pictures);
 
 // Every entry under the folder, relative, "/"-separated, sorted; folders end in "/".
 QStringList conversionTreeEntries(const QString &folder);

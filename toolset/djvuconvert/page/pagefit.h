@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string_view>
-
 // How the pages are sized for the reader's device, from the command line:
 // /fit=WIDTHxHEIGHT names the screen every page must fit on, /trim crops each
 // page to its content first, /split cuts a two-page scan into its pages
@@ -14,8 +12,3 @@ struct PageFit {
 
     bool hasScreen() const { return screenWidth > 0 && screenHeight > 0; }
 };
-
-// Reads the value of /fit=: two whole numbers from 1 to 65535 with a lower-case
-// "x" between them and nothing else (no signs, spaces or units). False for
-// anything else, leaving width and height alone.
-bool parseScreenSize(std::string_view text, int *width, int *height);

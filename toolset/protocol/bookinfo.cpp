@@ -1,6 +1,4 @@
-#include "bookinfo.h"
-
-#include "outlineerror.h"
+#include "protocol/bookinfo.h"
 
 #include <cerrno>
 #include <charconv>
@@ -14,14 +12,18 @@ namespace {
 [[noreturn]] void throwUnreadable(const std::filesystem::path &path)
 {
     const int error = errno;
-    throw OutlineError("cannot read the info file " + path.string() + ": " + std::strerror(error));
+    throw InfoFileError("cannot read the info file " + path.string() + ": " + std::strerror(error));
 }
 
 std::string readWholeFile(const std::filesystem::path &path)
 {
     // stdio rather than streams: a folder given for the file opens, and only
     // the read says it cannot be read; streams take that for an empty file.
+#ifdef _WIN32
+    const std::unique_ptr<FILE, int (*)(FILE *)> file(_wfopen(path.c_str(), L"rb"), std::fclose);
+#else
     const std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+#endif
     if (!file)
         throwUnreadable(path);
     std::string contents;
@@ -41,19 +43,34 @@ template <typename Number> bool parseNumber(std::string_view text, Number *value
 }
 
 // LEVEL<TAB>PAGE<TAB>TITLE, the title running to the end of the line.
-OutlineEntry parseEntry(std::string_view fields, int lineNumber, const std::filesystem::path &path)
+BookInfo::Entry parseEntry(std::string_view fields, int lineNumber, const std::filesystem::path &path)
 {
     const size_t levelEnd = fields.find('\t');
     const size_t pageEnd = levelEnd == std::string_view::npos ? levelEnd : fields.find('\t', levelEnd + 1);
-    OutlineEntry entry;
+    BookInfo::Entry entry;
     if (pageEnd == std::string_view::npos || !parseNumber(fields.substr(0, levelEnd), &entry.level) || entry.level < 1
         || !parseNumber(fields.substr(levelEnd + 1, pageEnd - levelEnd - 1), &entry.page))
-        throw OutlineError("malformed outline entry on line " + std::to_string(lineNumber) + " of " + path.string());
+        throw InfoFileError("malformed outline entry on line " + std::to_string(lineNumber) + " of " + path.string());
     entry.title = std::string(fields.substr(pageEnd + 1));
     return entry;
 }
 
 } // namespace
+
+std::string bookInfoText(const BookInfo &info)
+{
+    std::string text;
+    if (!info.title.empty())
+        text += "title\t" + info.title + '\n';
+    if (!info.author.empty())
+        text += "author\t" + info.author + '\n';
+    text += "language\t" + info.language + '\n';
+    if (!info.date.empty())
+        text += "date\t" + info.date + '\n';
+    for (const BookInfo::Entry &entry : info.entries)
+        text += "entry\t" + std::to_string(entry.level) + '\t' + std::to_string(entry.page) + '\t' + entry.title + '\n';
+    return text;
+}
 
 BookInfo readBookInfo(const std::filesystem::path &path)
 {
@@ -70,12 +87,15 @@ BookInfo readBookInfo(const std::filesystem::path &path)
             line.remove_suffix(1);
         const size_t kindEnd = line.find('\t');
         const std::string_view kind = line.substr(0, kindEnd);
-        const std::string_view fields
-            = kindEnd == std::string_view::npos ? std::string_view() : line.substr(kindEnd + 1);
+        const std::string fields(kindEnd == std::string_view::npos ? std::string_view() : line.substr(kindEnd + 1));
         if (kind == "title")
-            info.title = std::string(fields);
+            info.title = fields;
         else if (kind == "author")
-            info.author = std::string(fields);
+            info.author = fields;
+        else if (kind == "language")
+            info.language = fields;
+        else if (kind == "date")
+            info.date = fields;
         else if (kind == "entry")
             info.entries.push_back(parseEntry(fields, lineNumber, path));
     }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// DjVuConvert's command line, as the conversion run writes it and the tool
+// reads it: the source first, so that a path starting with "/" is never taken
+// for an option, then "/silent" (accepted anywhere, it changes nothing), then
+// the options in any order. Each option is one row of the table in
+// djvuconvertoptions.cpp that both directions walk; a new option is a member
+// here and a row there (and, when it depends on another, a line in
+// parseDjVuConvertArguments).
+struct DjVuConvertOptions {
+    struct Screen {
+        int width = 0; // 0 when no screen is given
+        int height = 0;
+    };
+
+    std::string source;
+    std::string tiff; // /convert=TARGET.tif: one TIFF of JPEG pages
+    std::string epub; // /epub=BOOK.epub: or the EPUB itself; exactly one of the two
+    std::string info; // /info=INFO.txt: the info file (bookinfo.h); empty: none
+    std::string cover; // /cover=COVER.jpg: the first page as a picture of its own; empty: none
+    std::string pictures; // /pictures=FOLDER, with /convert= only: each page's picture for the book
+    std::string title; // /title=TITLE: the book's title when the document gives none
+    bool gif = false; // /gif, with /pictures= only: grey pictures as GIF rather than PNG
+    Screen fit; // /fit=WIDTHxHEIGHT: every page fitted within that screen
+    bool trim = false; // /trim: every page cropped to its content first
+    bool verbose = false; // /verbose: reasons quote the decoder's own words too
+    bool split = false; // /split: a two-page scan becomes its two pages
+};
+
+// The arguments after the program's name: the source, "/silent", then every
+// option that is set, in the table's order. A text option that is empty is
+// left out; the tool reads that as not given.
+std::vector<std::string> djvuConvertArguments(const DjVuConvertOptions &options);
+
+// The arguments after the program's name read back; nothing for a command
+// line the tool refuses (an unknown option, an empty /info=, /cover= or
+// /pictures=, a malformed /fit=, /gif without /pictures=, /pictures= without
+// /convert=, neither or both of /convert= and /epub=). A later option of the
+// same name wins.
+std::optional<DjVuConvertOptions> parseDjVuConvertArguments(const std::vector<std::string> &arguments);

@@ -1,0 +1,78 @@
+#include "protocol/djvuconvertoutput.h"
+
+#include <charconv>
+
+namespace {
+
+constexpr std::string_view PagePrefix = "page ";
+constexpr std::string_view PageSeparator = " of ";
+constexpr std::string_view DamagedPrefix = "damaged page ";
+constexpr std::string_view DamagedSeparator = ": ";
+constexpr std::string_view WrittenPrefix = "pages written: ";
+
+// Decimal digits and nothing else.
+std::optional<int> number(std::string_view text)
+{
+    if (text.empty() || text.front() < '0' || text.front() > '9')
+        return std::nullopt;
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::string pageDoneLine(int page, int pageCount)
+{
+    return std::string(PagePrefix) + std::to_string(page) + std::string(PageSeparator) + std::to_string(pageCount);
+}
+
+std::string damagedPageLine(int page, std::string_view reason)
+{
+    return std::string(DamagedPrefix) + std::to_string(page) + std::string(DamagedSeparator) + std::string(reason);
+}
+
+std::string pagesWrittenLine(int count)
+{
+    return std::string(WrittenPrefix) + std::to_string(count);
+}
+
+std::optional<DjVuConvertLine> parseDjVuConvertLine(std::string_view line)
+{
+    DjVuConvertLine parsed;
+    if (line.starts_with(DamagedPrefix)) {
+        const std::string_view rest = line.substr(DamagedPrefix.size());
+        const size_t separator = rest.find(DamagedSeparator);
+        const std::optional<int> page = number(rest.substr(0, separator));
+        if (separator == std::string_view::npos || !page)
+            return std::nullopt;
+        parsed.kind = DjVuConvertLine::Kind::DamagedPage;
+        parsed.number = *page;
+        parsed.reason = std::string(rest.substr(separator + DamagedSeparator.size()));
+        return parsed;
+    }
+    if (line.starts_with(WrittenPrefix)) {
+        const std::optional<int> count = number(line.substr(WrittenPrefix.size()));
+        if (!count)
+            return std::nullopt;
+        parsed.kind = DjVuConvertLine::Kind::PagesWritten;
+        parsed.number = *count;
+        return parsed;
+    }
+    if (line.starts_with(PagePrefix)) {
+        const std::string_view rest = line.substr(PagePrefix.size());
+        const size_t separator = rest.find(PageSeparator);
+        if (separator == std::string_view::npos)
+            return std::nullopt;
+        const std::optional<int> page = number(rest.substr(0, separator));
+        const std::optional<int> count = number(rest.substr(separator + PageSeparator.size()));
+        if (!page || !count)
+            return std::nullopt;
+        parsed.number = *page;
+        parsed.pageCount = *count;
+        return parsed;
+    }
+    return std::nullopt;
+}

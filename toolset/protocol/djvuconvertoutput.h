@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// How DjVuConvert ends.
+enum class DjVuConvertExit : int {
+    // The TIFF or EPUB and every file asked for besides are complete.
+    Done = 0,
+    // Nothing is left behind; one line on standard error says why.
+    Failed = 1,
+    // The command line was refused (djvuconvertoptions.h).
+    BadCommandLine = 2,
+    // Complete, but some pages could not be read: each stands in the book as
+    // a page saying so, and a "damaged page" line has told of it.
+    DamagedPages = 3,
+};
+
+// What DjVuConvert says on its standard output, one line each, and nothing
+// else:
+//   page N of M              each page, as soon as it is in the file
+//   damaged page N: REASON   just before that line, for a page that could not
+//                            be read, the reason in plain words
+//   pages written: K         last, with /split: the pages of the book, where
+//                            N and M count the document's
+struct DjVuConvertLine {
+    enum class Kind { PageDone, DamagedPage, PagesWritten };
+    Kind kind = Kind::PageDone;
+    int number = 0; // N, or K
+    int pageCount = 0; // M
+    std::string reason; // UTF-8
+};
+
+// Each line without its line end.
+std::string pageDoneLine(int page, int pageCount);
+std::string damagedPageLine(int page, std::string_view reason);
+std::string pagesWrittenLine(int count);
+
+// Nothing for a line that is none of them.
+std::optional<DjVuConvertLine> parseDjVuConvertLine(std::string_view line);
