@@ -269,7 +269,7 @@ void TestConversionRun::toolsGetTheirCommandLines()
     QList<BookFormat> checked;
     m_run = std::make_unique<ConversionRun>(*m_host, m_tools, [&](const QString &, BookFormat format, int) {
         checked << format;
-        return QString();
+        return Result<>();
     });
     m_run->run();
     const QStringList epubLog = logLines().mid(6);
