@@ -4,7 +4,7 @@
 #include "base/errorreport.h"
 #include "base/errortrap.h"
 #include "base/printabletext.h"
-#include "book/pagepictures.h"
+#include "book/calibrebook.h"
 #include "convert/bookcheck.h"
 #include "convert/bookinfo.h"
 #include "convert/cleanup.h"
@@ -371,8 +371,7 @@ QString ConversionRun::runTools(ErrorTrap &trap, Item &item)
         return reason;
 
     // The PDF's name is the run's own; the book's title is the one the image
-    // converter settled. Without --authors the launcher leaves the book
-    // without an author.
+    // converter settled.
     const BookInfo info = readBookInfo(item.info);
     QStringList bookArguments { pdfForBook, item.book, QStringLiteral("--title"), boundedMetadata(info.title) };
     // The first page is the cover, in every format alike.
@@ -382,7 +381,6 @@ QString ConversionRun::runTools(ErrorTrap &trap, Item &item)
         bookArguments << QStringLiteral("--authors") << boundedMetadata(info.author);
     if (!info.language.isEmpty())
         bookArguments << QStringLiteral("--language") << info.language;
-    // Without it the launcher leaves the book without a publication date.
     if (!info.date.isEmpty())
         bookArguments << QStringLiteral("--pubdate") << info.date;
     ToolListener bookMaker(ToolListener::Tool::BookMaker, progress);
@@ -395,15 +393,22 @@ QString ConversionRun::runTools(ErrorTrap &trap, Item &item)
     });
     if (!isToolOutput(item.book))
         return QStringLiteral("calibre could not make the book: it wrote no file");
-    putPagePictures(item, images.bookPageCount());
+    // What the document does not give, calibre made up: the book says
+    // nothing instead.
+    CalibreBookChanges changes;
+    changes.removeDate = info.date.isEmpty();
+    changes.removeAuthor = info.author.isEmpty();
+    changes.removeLanguage = info.language.isEmpty() || info.language == u"und";
+    finishBook(item, images.bookPageCount(), changes);
     return checkBook(item, images);
 }
 
 // The book gets each page as the image converter encoded it for the book,
-// in place of the JPEG the PDF carried it as (book/pagepictures.h says why).
-// Where that cannot be done the book keeps calibre's pictures of the same
+// in place of the JPEG the PDF carried it as (book/calibrebook.h says why),
+// in the one rewrite that also takes out what calibre made up. Where the
+// pictures cannot be put in the book keeps calibre's pictures of the same
 // pages: larger, but every page is there.
-void ConversionRun::putPagePictures(const Item &item, int pageCount) const
+void ConversionRun::finishBook(const Item &item, int pageCount, CalibreBookChanges changes) const
 {
     QDir folder(item.pictures);
     // "12.png": the page's number, then its picture's type.
@@ -422,7 +427,8 @@ void ConversionRun::putPagePictures(const Item &item, int pageCount) const
         pictures.append(file.readAll());
     }
     if (pictures.size() == pageCount)
-        replacePagePictures(item.book, m_options.format, pictures);
+        changes.pictures = pictures;
+    finishCalibreBook(item.book, m_options.format, changes);
     folder.removeRecursively();
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+struct CalibreBookChanges;
 class ConversionHost;
 class ErrorTrap;
 class RunFolder;
@@ -72,7 +73,7 @@ private:
     bool readItem(ErrorTrap &trap, int position, Item &item);
     QString runTools(ErrorTrap &trap, Item &item);
     QString addOutline(ErrorTrap &trap, const Item &item, QString *pdfForBook);
-    void putPagePictures(const Item &item, int pageCount) const;
+    void finishBook(const Item &item, int pageCount, CalibreBookChanges changes) const;
     QString checkBook(Item &item, const ToolListener &images) const;
     bool hasTool(int resourceId) const;
     bool runTool(ErrorTrap &trap, int line, const QString &program, const QStringList &arguments,
