@@ -3,19 +3,14 @@
 #include "book/bookfault.h"
 #include "book/epublayout.h"
 
+#include <QCoreApplication>
+
 #include <zip.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <system_error>
-
-#ifdef _WIN32
-#include <process.h>
-#define getpid _getpid
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -47,7 +42,7 @@ QString shown(const std::filesystem::path &path)
 EpubArchive::EpubArchive(const std::filesystem::path &target)
     : m_target(target)
 {
-    const std::string suffix = ".part" + std::to_string(getpid());
+    const std::string suffix = ".part" + std::to_string(QCoreApplication::applicationPid());
     m_temporary = target;
     m_temporary += suffix;
     m_pictures = target;
