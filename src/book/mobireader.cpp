@@ -12,12 +12,6 @@
 
 namespace {
 
-// EXTH entry types.
-constexpr quint32 ExthAuthor = 100;
-constexpr quint32 ExthKf8Start = 121;
-constexpr quint32 ExthCoverOffset = 201;
-constexpr quint32 ExthTitle = 503;
-
 // NCX tags: the text position, and in KF8 the fragment and offset.
 constexpr int PositionTag = 1;
 constexpr int FragmentPositionTag = 6;
@@ -81,7 +75,7 @@ qint64 kf8PartStart(const PalmDatabase &database, const MobiHeader &first)
 {
     if (first.isKf8())
         return 0;
-    if (const std::optional<quint32> start = first.exthNumber(ExthKf8Start); start && *start != MobiHeader::NoIndex
+    if (const std::optional<quint32> start = first.exthNumber(Exth::Kf8Start); start && *start != MobiHeader::NoIndex
         && *start >= 1 && *start < quint32(database.recordCount()) && database.record(*start - 1) == "BOUNDARY")
         return *start;
     return -1;
@@ -131,16 +125,16 @@ BookContents readMobiBook(QByteArrayView file, BookFormat format)
     }
 
     BookContents book;
-    const QList<QByteArray> titles = header.exthValues(ExthTitle);
+    const QList<QByteArray> titles = header.exthValues(Exth::Title);
     book.title = (titles.isEmpty() ? header.fullName : header.decode(titles.first())).trimmed();
-    for (const QByteArray &author : header.exthValues(ExthAuthor)) {
+    for (const QByteArray &author : header.exthValues(Exth::Author)) {
         const QString name = header.decode(author).trimmed();
         if (!name.isEmpty())
             book.authors.append(name);
     }
 
     // The cover offset counts from the first resource.
-    if (const std::optional<quint32> offset = header.exthNumber(ExthCoverOffset);
+    if (const std::optional<quint32> offset = header.exthNumber(Exth::CoverOffset);
         offset && *offset != MobiHeader::NoIndex) {
         const qint64 record = resources.record(qint64(*offset) + 1);
         if (record < 0)

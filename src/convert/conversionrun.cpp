@@ -4,7 +4,7 @@
 #include "base/errorreport.h"
 #include "base/errortrap.h"
 #include "base/printabletext.h"
-#include "book/pagepictures.h"
+#include "book/calibrebook.h"
 #include "convert/bookcheck.h"
 #include "convert/cleanup.h"
 #include "convert/conversionhost.h"
@@ -135,10 +135,10 @@ QString infoText(const std::string &field)
     return QString::fromStdString(field).trimmed();
 }
 
-// The book's own page records rewritten (book/pagepictures.h), done or why not.
-Result<> replaceCalibrePictures(const QString &bookPath, BookFormat format, const QList<QByteArray> &pictures)
+// Calibre's book rewritten once (book/calibrebook.h), done or why not.
+Result<> finishCalibreBookFile(const QString &bookPath, BookFormat format, const CalibreBookChanges &changes)
 {
-    const QString reason = replacePagePictures(bookPath, format, pictures);
+    const QString reason = finishCalibreBook(bookPath, format, changes);
     if (!reason.isEmpty())
         return Failure { reason };
     return {};
@@ -152,11 +152,11 @@ ConversionRun::ConversionRun(ConversionHost &host)
 }
 
 ConversionRun::ConversionRun(
-    ConversionHost &host, const ToolSource &tools, BookCheck bookCheck, PagePictures pagePictures)
+    ConversionHost &host, const ToolSource &tools, BookCheck bookCheck, CalibreBookFinish finishBook)
     : m_host(host)
     , m_tools(tools)
     , m_bookCheck(std::move(bookCheck))
-    , m_pagePictures(pagePictures ? std::move(pagePictures) : PagePictures(replaceCalibrePictures))
+    , m_finishBook(finishBook ? std::move(finishBook) : CalibreBookFinish(finishCalibreBookFile))
 {
 }
 
@@ -420,19 +420,20 @@ Result<> ConversionRun::runTools(ErrorTrap &trap, Item &item)
         return {};
 
     // The PDF's name is the run's own; the book's title is the one the image
-    // converter settled. Without --authors the launcher leaves the book
-    // without an author.
+    // converter settled.
     QStringList bookArguments { pdfForBook.value(), item.book, QStringLiteral("--title"),
         boundedMetadata(infoText(info->title)) };
     // The first page is the cover, in every format alike.
     if (isToolOutput(item.cover) && QFileInfo(item.cover).size() > 0)
         bookArguments << QStringLiteral("--cover") << item.cover;
-    if (const QString author = infoText(info->author); !author.isEmpty())
+    const QString author = infoText(info->author);
+    if (!author.isEmpty())
         bookArguments << QStringLiteral("--authors") << boundedMetadata(author);
-    if (const QString language = infoText(info->language); !language.isEmpty())
+    const QString language = infoText(info->language);
+    if (!language.isEmpty())
         bookArguments << QStringLiteral("--language") << language;
-    // Without it the launcher leaves the book without a publication date.
-    if (const QString date = infoText(info->date); !date.isEmpty())
+    const QString date = infoText(info->date);
+    if (!date.isEmpty())
         bookArguments << QStringLiteral("--pubdate") << date;
     ToolListener bookMaker(ToolListener::Tool::BookMaker, progress);
     if (Result<> ran = runTool(trap, 230, toolPath(m_runFolder->path(), QStringLiteral("calibre/ebook-convert.exe")),
@@ -445,16 +446,23 @@ Result<> ConversionRun::runTools(ErrorTrap &trap, Item &item)
     });
     if (!isToolOutput(item.book))
         return Failure { QStringLiteral("calibre could not make the book: it wrote no file") };
-    if (const Result<> put = putPagePictures(item, images.bookPageCount()); !put)
-        item.note = QStringLiteral("the book keeps calibre's page pictures: ") + put.reason();
+    // What the document does not give, calibre made up: the book says
+    // nothing instead.
+    CalibreBookChanges changes;
+    changes.removeDate = date.isEmpty();
+    changes.removeAuthor = author.isEmpty();
+    changes.removeLanguage = language.isEmpty() || language == u"und";
+    if (const Result<> finished = finishBook(item, images.bookPageCount(), changes); !finished)
+        item.note = finished.reason();
     return checkBook(item, images);
 }
 
 // The book gets each page as the image converter encoded it for the book,
-// in place of the JPEG the PDF carried it as (book/pagepictures.h says why).
-// Where that cannot be done the book keeps calibre's pictures of the same
+// in place of the JPEG the PDF carried it as (book/calibrebook.h says why),
+// in the one rewrite that also takes out what calibre made up. Where the
+// pictures cannot be put in the book keeps calibre's pictures of the same
 // pages: larger, but every page is there, and the item's report says why.
-Result<> ConversionRun::putPagePictures(const Item &item, int pageCount) const
+Result<> ConversionRun::finishBook(const Item &item, int pageCount, CalibreBookChanges changes) const
 {
     QDir folder(item.pictures);
     // "12.png": the page's number, then its picture's type.
@@ -472,11 +480,18 @@ Result<> ConversionRun::putPagePictures(const Item &item, int pageCount) const
             break;
         pictures.append(file.readAll());
     }
-    Result<> put = pictures.size() == pageCount
-        ? m_pagePictures(item.book, m_options.format, pictures)
-        : Failure { QStringLiteral("the picture of page %1 was not made").arg(pictures.size() + 1) };
+    QString missing;
+    if (pictures.size() == pageCount)
+        changes.pictures = pictures;
+    else
+        missing = QStringLiteral("the picture of page %1 was not made").arg(pictures.size() + 1);
+    const Result<> finished = m_finishBook(item.book, m_options.format, changes);
     folder.removeRecursively();
-    return put;
+    if (!missing.isEmpty())
+        return Failure { QStringLiteral("the book keeps calibre's page pictures: ") + missing };
+    if (!finished)
+        return Failure { QStringLiteral("the book keeps some of what calibre made: ") + finished.reason() };
+    return {};
 }
 
 Result<> ConversionRun::checkBook(Item &item, const ToolListener &images) const

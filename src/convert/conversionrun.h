@@ -1,5 +1,6 @@
 #pragma once
 
+#include "book/calibrebook.h"
 #include "convert/conversionhost.h"
 #include "convert/itemreport.h"
 #include "convert/runoutcome.h"
@@ -24,10 +25,10 @@ class ToolSource;
 // otherwise the reason ("the book lost pages (37 of 40)").
 using BookCheck = std::function<Result<>(const QString &bookPath, BookFormat format, int expectedPages)>;
 
-// Puts the pictures made for the book into the book calibre made, one per
-// page in reading order (book/pagepictures.h), or says why it left calibre's.
-using PagePictures
-    = std::function<Result<>(const QString &bookPath, BookFormat format, const QList<QByteArray> &pictures)>;
+// Rewrites the book calibre made once (book/calibrebook.h): the pictures made
+// for the book in, what calibre made up out; done or why not.
+using CalibreBookFinish
+    = std::function<Result<>(const QString &bookPath, BookFormat format, const CalibreBookChanges &changes)>;
 
 // The "Start Converting" run: makes a private run folder in the work folder,
 // deploys the tool set there, turns every listed DjVu file into a book of the
@@ -38,8 +39,9 @@ using PagePictures
 class ConversionRun {
 public:
     explicit ConversionRun(ConversionHost &host);
-    // pagePictures unset: the book's own page records are rewritten.
-    ConversionRun(ConversionHost &host, const ToolSource &tools, BookCheck bookCheck, PagePictures pagePictures = {});
+    // finishBook unset: the book's own records are rewritten.
+    ConversionRun(
+        ConversionHost &host, const ToolSource &tools, BookCheck bookCheck, CalibreBookFinish finishBook = {});
     ~ConversionRun();
 
     // PushButton2_Click. Does nothing while a run is under way.
@@ -83,7 +85,7 @@ private:
     Result<> checkItem(const Item &item) const;
     Result<> runTools(ErrorTrap &trap, Item &item);
     Result<QString> addOutline(ErrorTrap &trap, const Item &item, const BookInfo &info);
-    Result<> putPagePictures(const Item &item, int pageCount) const;
+    Result<> finishBook(const Item &item, int pageCount, CalibreBookChanges changes) const;
     Result<> checkBook(Item &item, const ToolListener &images) const;
     bool hasTool(int resourceId) const;
     Result<> runTool(
@@ -100,7 +102,7 @@ private:
     ConversionHost &m_host;
     const ToolSource &m_tools;
     BookCheck m_bookCheck;
-    PagePictures m_pagePictures;
+    CalibreBookFinish m_finishBook;
     bool m_converting = false;
     bool m_cancelled = false;
     bool m_quiet = false;

@@ -145,7 +145,7 @@ QStringList conversionTreeEntries(const QString &folder)
     return entries;
 }
 
-Result<> fakePagePictures(const QString &bookPath, BookFormat, const QList<QByteArray> &)
+Result<> fakeFinishBook(const QString &bookPath, BookFormat, const CalibreBookChanges &)
 {
     QFile book(bookPath);
     if (book.open(QIODevice::ReadOnly) && book.readAll().contains("CALIBRE-PICTURES"))

@@ -2,6 +2,7 @@
 
 #include "base/errorreport.h"
 #include "base/windowpointer.h"
+#include "book/calibrebook.h"
 #include "convert/conversionhost.h"
 #include "convert/progressbar.h"
 #include "convert/toolsource.h"
@@ -111,10 +112,10 @@ QString fakeToolProgram();
 // their source asked for a short book with the text SHORT-BOOK.
 Result<> fakeBookCheck(const QString &bookPath, BookFormat, int expectedPages);
 
-// The page pictures of the tests of the run: the fake books are no MOBI, so
-// nothing is put in; they keep "calibre's" pictures only when their source
-// asks for it with the text CALIBRE-PICTURES.
-Result<> fakePagePictures(const QString &bookPath, BookFormat, const QList<QByteArray> &pictures);
+// The rewrite of calibre's book in the tests of the run: the fake books are
+// no MOBI, so nothing is changed; they keep "calibre's" pictures only when
+// their source asks for it with the text CALIBRE-PICTURES.
+Result<> fakeFinishBook(const QString &bookPath, BookFormat, const CalibreBookChanges &changes);
 
 // Every entry under the folder, relative, "/"-separated, sorted; folders end in "/".
 QStringList conversionTreeEntries(const QString &folder);

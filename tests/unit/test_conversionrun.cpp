@@ -81,7 +81,7 @@ void TestConversionRun::init()
     qputenv("CONV_FAKE_LOG", QFile::encodeName(m_in->path() + QStringLiteral("/tools.log")));
     m_host = std::make_unique<FakeConversionHost>();
     m_host->folderText = m_out->path() + u'/';
-    m_run = std::make_unique<ConversionRun>(*m_host, m_tools, fakeBookCheck, fakePagePictures);
+    m_run = std::make_unique<ConversionRun>(*m_host, m_tools, fakeBookCheck, fakeFinishBook);
 }
 
 void TestConversionRun::cleanup()
@@ -180,7 +180,7 @@ void TestConversionRun::splitScansAreCheckedByTheWrittenCount()
             expected << expectedPages;
             return fakeBookCheck(book, format, expectedPages);
         },
-        fakePagePictures);
+        fakeFinishBook);
     source(QStringLiteral("whole.djvu"));
     source(QStringLiteral("short.djvu"), "SHORT-BOOK");
     m_host->options.format = BookFormat::Epub;
@@ -209,9 +209,9 @@ void TestConversionRun::aBookKeepingCalibresPicturesSaysSo()
 {
     QList<QList<QByteArray>> handed;
     m_run = std::make_unique<ConversionRun>(*m_host, m_tools, fakeBookCheck,
-        [&](const QString &book, BookFormat format, const QList<QByteArray> &pictures) {
-            handed << pictures;
-            return fakePagePictures(book, format, pictures);
+        [&](const QString &book, BookFormat format, const CalibreBookChanges &changes) {
+            handed << changes.pictures;
+            return fakeFinishBook(book, format, changes);
         });
     source(QStringLiteral("own.djvu"));
     source(QStringLiteral("kept.djvu"), "CALIBRE-PICTURES");
@@ -228,7 +228,7 @@ void TestConversionRun::aBookKeepingCalibresPicturesSaysSo()
     QCOMPARE(m_host->reports.at(0).note, QString());
     QCOMPARE(m_host->reports.at(1).note,
         QStringLiteral(
-            "the book keeps calibre's page pictures: page 1 is 600x800 pixels in the book, 300x400 as encoded"));
+            "the book keeps some of what calibre made: page 1 is 600x800 pixels in the book, 300x400 as encoded"));
     QCOMPARE(m_host->reports.at(2).note, QString());
     QCOMPARE(conversionTreeEntries(m_work->path()), QStringList());
 }

@@ -84,7 +84,7 @@ Form1::Form1(Form1Services services, QWidget *parent)
     , m_services(std::move(services))
     , m_reporter(m_services.dialogs, Settings::SupportAddress.read(m_services.settings))
     , m_conversionRun(*this, m_services.tools ? *m_services.tools : embeddedToolSource(),
-          m_services.bookCheck ? m_services.bookCheck : BookCheck(checkBookPages), m_services.pagePictures)
+          m_services.bookCheck ? m_services.bookCheck : BookCheck(checkBookPages), m_services.finishBook)
 {
     setObjectName(QStringLiteral("Form1"));
     setFixedSize(twips(8040), twips(6675));

@@ -43,7 +43,7 @@ struct Form1Services {
     // book's own page records. Tests hand in fakes.
     const ToolSource *tools = nullptr;
     BookCheck bookCheck = {};
-    PagePictures pagePictures = {};
+    CalibreBookFinish finishBook = {};
 };
 
 // The main and only working window.

@@ -1,4 +1,6 @@
-#include "write/epubpagedocument.h"
+#include "book/epubpagedocument.h"
+
+#include "book/epublayout.h"
 
 #include <QXmlStreamWriter>
 
@@ -8,9 +10,8 @@
 namespace {
 
 // XML has no place for control characters, and a word is one line.
-QString wordText(const std::string &utf8)
+QString wordText(QString text)
 {
-    QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     for (QChar &c : text) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
             c = u' ';
@@ -41,18 +42,17 @@ double columns(const QString &text)
 // word. Its height follows the line (a word's own box is as high as its
 // letters reach); the letter spacing stretches or narrows it to the word's
 // width.
-QString wordStyle(const PageWord &word, const QString &text)
+QString wordStyle(const BookWord &word, const QString &text)
 {
-    const int size = std::max(1, int(std::lround(word.lineHeight * 0.8)));
+    const QRect &box = word.box;
+    const int size = std::max(1, int(std::lround(box.height() * 0.8)));
     const double letters = std::max(1.0, columns(text));
-    const double spacing = (word.width - letters * kAdvance * size) / letters;
-    return QStringLiteral("left:%1px;top:%2px;width:%3px;height:%4px;font-size:%5px;line-height:%4px;letter-spacing:%6px")
-        .arg(word.x)
-        .arg(word.lineY)
-        .arg(word.width)
-        .arg(word.lineHeight)
-        .arg(size)
-        .arg(QString::number(spacing, 'f', 2));
+    const double spacing = (box.width() - letters * kAdvance * size) / letters;
+    return EpubLayout::placedBoxStyle(box)
+        + QStringLiteral(";font-size:%1px;line-height:%2px;letter-spacing:%3px")
+              .arg(size)
+              .arg(box.height())
+              .arg(QString::number(spacing, 'f', 2));
 }
 
 } // namespace
@@ -65,14 +65,15 @@ QByteArray writePageDocument(const EpubPage &page)
     xml.writeStartDocument();
     xml.writeDTD(QStringLiteral("<!DOCTYPE html>"));
     xml.writeStartElement(QStringLiteral("html"));
-    xml.writeDefaultNamespace(QStringLiteral("http://www.w3.org/1999/xhtml"));
+    xml.writeDefaultNamespace(EpubLayout::Xhtml);
     xml.writeStartElement(QStringLiteral("head"));
     xml.writeEmptyElement(QStringLiteral("meta"));
     xml.writeAttribute(QStringLiteral("charset"), QStringLiteral("utf-8"));
     xml.writeTextElement(QStringLiteral("title"), QStringLiteral("Page %1").arg(page.number));
     xml.writeEmptyElement(QStringLiteral("meta"));
     xml.writeAttribute(QStringLiteral("name"), QStringLiteral("viewport"));
-    xml.writeAttribute(QStringLiteral("content"), QStringLiteral("width=%1, height=%2").arg(page.width).arg(page.height));
+    xml.writeAttribute(
+        QStringLiteral("content"), QStringLiteral("width=%1, height=%2").arg(page.width).arg(page.height));
     xml.writeEmptyElement(QStringLiteral("link"));
     xml.writeAttribute(QStringLiteral("rel"), QStringLiteral("stylesheet"));
     xml.writeAttribute(QStringLiteral("type"), QStringLiteral("text/css"));
@@ -80,7 +81,8 @@ QByteArray writePageDocument(const EpubPage &page)
     xml.writeEndElement(); // head
 
     xml.writeStartElement(QStringLiteral("body"));
-    xml.writeAttribute(QStringLiteral("style"), QStringLiteral("width:%1px;height:%2px").arg(page.width).arg(page.height));
+    xml.writeAttribute(
+        QStringLiteral("style"), QStringLiteral("width:%1px;height:%2px").arg(page.width).arg(page.height));
     xml.writeEmptyElement(QStringLiteral("img"));
     xml.writeAttribute(QStringLiteral("class"), QStringLiteral("page"));
     xml.writeAttribute(QStringLiteral("src"), page.pictureHref);
@@ -91,7 +93,7 @@ QByteArray writePageDocument(const EpubPage &page)
         xml.writeStartElement(QStringLiteral("div"));
         xml.writeAttribute(QStringLiteral("class"), QStringLiteral("text"));
         bool first = true;
-        for (const PageWord &word : *page.words) {
+        for (const BookWord &word : *page.words) {
             const QString text = wordText(word.text);
             if (text.isEmpty())
                 continue;

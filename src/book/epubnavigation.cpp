@@ -1,4 +1,6 @@
-#include "write/epubnavigation.h"
+#include "book/epubnavigation.h"
+
+#include "book/epublayout.h"
 
 #include <QXmlStreamWriter>
 
@@ -7,40 +9,45 @@
 
 namespace {
 
-const QString Ops = QStringLiteral("http://www.idpf.org/2007/ops");
+using EpubLayout::Ops;
 
-std::vector<BookOutline::Entry> entriesOf(const EpubNavigation &navigation)
+QList<TocEntry> entriesOf(const EpubNavigation &navigation)
 {
-    if (navigation.outline.empty())
-        return { BookOutline::Entry { 1, 1, navigation.title.toStdString() } };
+    if (navigation.outline.isEmpty())
+        return { TocEntry { navigation.title, 0, 0 } };
     // A first entry below the top, or a step down by more than one, would
     // leave a list without its item; each entry is at most one below the
     // one before.
-    std::vector<BookOutline::Entry> entries = navigation.outline;
-    int previous = 0;
-    for (BookOutline::Entry &entry : entries) {
-        entry.level = std::clamp(entry.level, 1, previous + 1);
+    QList<TocEntry> entries = navigation.outline;
+    int previous = -1;
+    for (TocEntry &entry : entries) {
+        entry.level = std::clamp(entry.level, 0, previous + 1);
         previous = entry.level;
     }
     return entries;
 }
 
-QString titleOf(const BookOutline::Entry &entry)
+QString titleOf(const TocEntry &entry)
 {
-    return QString::fromStdString(entry.title).simplified();
+    return entry.title.simplified();
+}
+
+QString hrefOf(const EpubNavigation &navigation, const TocEntry &entry)
+{
+    return navigation.pageHref(entry.pageIndex + 1);
 }
 
 // Writes the entries from index *at on while they are at least level deep,
 // as nested lists.
-void writeNavList(QXmlStreamWriter &xml, const EpubNavigation &navigation,
-    const std::vector<BookOutline::Entry> &entries, size_t *at, int level)
+void writeNavList(
+    QXmlStreamWriter &xml, const EpubNavigation &navigation, const QList<TocEntry> &entries, qsizetype *at, int level)
 {
     xml.writeStartElement(QStringLiteral("ol"));
     while (*at < entries.size() && entries[*at].level == level) {
-        const BookOutline::Entry &entry = entries[*at];
+        const TocEntry &entry = entries[*at];
         xml.writeStartElement(QStringLiteral("li"));
         xml.writeStartElement(QStringLiteral("a"));
-        xml.writeAttribute(QStringLiteral("href"), navigation.pageHref(entry.page));
+        xml.writeAttribute(QStringLiteral("href"), hrefOf(navigation, entry));
         xml.writeCharacters(titleOf(entry));
         xml.writeEndElement();
         ++*at;
@@ -54,30 +61,30 @@ void writeNavList(QXmlStreamWriter &xml, const EpubNavigation &navigation,
 // An NCX gives each target its place in reading order, the same for every
 // entry that leads there: the rank of its page among the pages entries
 // lead to.
-std::map<int, int> playOrders(const std::vector<BookOutline::Entry> &entries)
+std::map<int, int> playOrders(const QList<TocEntry> &entries)
 {
     std::map<int, int> orders;
-    for (const BookOutline::Entry &entry : entries)
-        orders.emplace(entry.page, 0);
+    for (const TocEntry &entry : entries)
+        orders.emplace(entry.pageIndex, 0);
     int order = 0;
     for (auto &[page, rank] : orders)
         rank = ++order;
     return orders;
 }
 
-void writeNavPoints(QXmlStreamWriter &xml, const EpubNavigation &navigation,
-    const std::vector<BookOutline::Entry> &entries, const std::map<int, int> &orders, size_t *at, int level)
+void writeNavPoints(QXmlStreamWriter &xml, const EpubNavigation &navigation, const QList<TocEntry> &entries,
+    const std::map<int, int> &orders, qsizetype *at, int level)
 {
     while (*at < entries.size() && entries[*at].level == level) {
-        const BookOutline::Entry &entry = entries[*at];
+        const TocEntry &entry = entries[*at];
         xml.writeStartElement(QStringLiteral("navPoint"));
         xml.writeAttribute(QStringLiteral("id"), QStringLiteral("entry%1").arg(*at + 1));
-        xml.writeAttribute(QStringLiteral("playOrder"), QString::number(orders.at(entry.page)));
+        xml.writeAttribute(QStringLiteral("playOrder"), QString::number(orders.at(entry.pageIndex)));
         xml.writeStartElement(QStringLiteral("navLabel"));
         xml.writeTextElement(QStringLiteral("text"), titleOf(entry));
         xml.writeEndElement();
         xml.writeEmptyElement(QStringLiteral("content"));
-        xml.writeAttribute(QStringLiteral("src"), navigation.pageHref(entry.page));
+        xml.writeAttribute(QStringLiteral("src"), hrefOf(navigation, entry));
         ++*at;
         if (*at < entries.size() && entries[*at].level > level)
             writeNavPoints(xml, navigation, entries, orders, at, level + 1);
@@ -85,11 +92,11 @@ void writeNavPoints(QXmlStreamWriter &xml, const EpubNavigation &navigation,
     }
 }
 
-int depthOf(const std::vector<BookOutline::Entry> &entries)
+int depthOf(const QList<TocEntry> &entries)
 {
     int depth = 1;
-    for (const BookOutline::Entry &entry : entries)
-        depth = std::max(depth, entry.level);
+    for (const TocEntry &entry : entries)
+        depth = std::max(depth, entry.level + 1);
     return depth;
 }
 
@@ -97,13 +104,13 @@ int depthOf(const std::vector<BookOutline::Entry> &entries)
 
 QByteArray writeNavDocument(const EpubNavigation &navigation)
 {
-    const std::vector<BookOutline::Entry> entries = entriesOf(navigation);
+    const QList<TocEntry> entries = entriesOf(navigation);
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     xml.writeStartDocument();
     xml.writeDTD(QStringLiteral("<!DOCTYPE html>"));
     xml.writeStartElement(QStringLiteral("html"));
-    xml.writeDefaultNamespace(QStringLiteral("http://www.w3.org/1999/xhtml"));
+    xml.writeDefaultNamespace(EpubLayout::Xhtml);
     xml.writeNamespace(Ops, QStringLiteral("epub"));
     xml.writeAttribute(QStringLiteral("lang"), navigation.language);
     xml.writeAttribute(QStringLiteral("xml:lang"), navigation.language);
@@ -118,8 +125,8 @@ QByteArray writeNavDocument(const EpubNavigation &navigation)
     xml.writeAttribute(Ops, QStringLiteral("type"), QStringLiteral("toc"));
     xml.writeAttribute(QStringLiteral("id"), QStringLiteral("toc"));
     xml.writeTextElement(QStringLiteral("h1"), QStringLiteral("Contents"));
-    size_t at = 0;
-    writeNavList(xml, navigation, entries, &at, 1);
+    qsizetype at = 0;
+    writeNavList(xml, navigation, entries, &at, 0);
     xml.writeEndElement(); // nav
 
     xml.writeStartElement(QStringLiteral("nav"));
@@ -146,7 +153,7 @@ QByteArray writeNavDocument(const EpubNavigation &navigation)
 
 QByteArray writeNcx(const EpubNavigation &navigation)
 {
-    const std::vector<BookOutline::Entry> entries = entriesOf(navigation);
+    const QList<TocEntry> entries = entriesOf(navigation);
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     xml.writeStartDocument();
@@ -171,8 +178,8 @@ QByteArray writeNcx(const EpubNavigation &navigation)
     xml.writeTextElement(QStringLiteral("text"), navigation.title);
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("navMap"));
-    size_t at = 0;
-    writeNavPoints(xml, navigation, entries, playOrders(entries), &at, 1);
+    qsizetype at = 0;
+    writeNavPoints(xml, navigation, entries, playOrders(entries), &at, 0);
     xml.writeEndElement(); // navMap
     xml.writeEndElement(); // ncx
     xml.writeEndDocument();

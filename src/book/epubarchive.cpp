@@ -1,6 +1,9 @@
-#include "write/epubarchive.h"
+#include "book/epubarchive.h"
 
-#include "common/converterror.h"
+#include "book/bookfault.h"
+#include "book/epublayout.h"
+
+#include <QCoreApplication>
 
 #include <zip.h>
 
@@ -8,13 +11,6 @@
 #include <cstring>
 #include <fstream>
 #include <system_error>
-
-#ifdef _WIN32
-#include <process.h>
-#define getpid _getpid
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -29,11 +25,16 @@ zip_source_t *fileSource(const std::filesystem::path &path, zip_error_t *error)
 #endif
 }
 
-std::string zipReason(zip_error_t *error)
+QString zipReason(zip_error_t *error)
 {
-    const std::string reason = zip_error_strerror(error);
+    const QString reason = QString::fromUtf8(zip_error_strerror(error));
     zip_error_fini(error);
     return reason;
+}
+
+QString shown(const std::filesystem::path &path)
+{
+    return QString::fromStdString(path.string());
 }
 
 } // namespace
@@ -41,7 +42,7 @@ std::string zipReason(zip_error_t *error)
 EpubArchive::EpubArchive(const std::filesystem::path &target)
     : m_target(target)
 {
-    const std::string suffix = ".part" + std::to_string(getpid());
+    const std::string suffix = ".part" + std::to_string(QCoreApplication::applicationPid());
     m_temporary = target;
     m_temporary += suffix;
     m_pictures = target;
@@ -49,7 +50,7 @@ EpubArchive::EpubArchive(const std::filesystem::path &target)
     std::error_code ignored;
     std::filesystem::remove_all(m_pictures, ignored);
     if (!std::filesystem::create_directory(m_pictures, ignored))
-        throw ConvertError("cannot make a folder beside the book " + target.string());
+        throw BookFault(QStringLiteral("cannot make a folder beside the book ") + shown(target));
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *file = fileSource(m_temporary, &error);
@@ -59,10 +60,10 @@ EpubArchive::EpubArchive(const std::filesystem::path &target)
         if (file)
             zip_source_free(file);
         std::filesystem::remove_all(m_pictures, ignored);
-        throw ConvertError("cannot write the book " + target.string() + ": " + zipReason(&error));
+        throw BookFault(QStringLiteral("cannot write the book %1: %2").arg(shown(target), zipReason(&error)));
     }
     zip_error_fini(&error);
-    addCompressed("mimetype", QByteArrayLiteral("application/epub+zip"));
+    addCompressed(EpubLayout::MimetypeName, EpubLayout::MimetypeContent);
     zip_set_file_compression(m_zip, 0, ZIP_CM_STORE, 0);
 }
 
@@ -81,13 +82,14 @@ void EpubArchive::discard()
     std::filesystem::remove_all(m_pictures, ignored);
 }
 
-void EpubArchive::add(const std::string &name, zip_source_t *source, bool compressed)
+void EpubArchive::add(const QString &name, zip_source_t *source, bool compressed)
 {
-    const zip_int64_t index = source ? zip_file_add(m_zip, name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+    const zip_int64_t index = source ? zip_file_add(m_zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
     if (index < 0) {
         if (source)
             zip_source_free(source);
-        throw ConvertError("cannot add " + name + " to the book: " + zip_strerror(m_zip));
+        throw BookFault(
+            QStringLiteral("cannot add %1 to the book: %2").arg(name, QString::fromUtf8(zip_strerror(m_zip))));
     }
     zip_set_file_compression(
         m_zip, zip_uint64_t(index), compressed ? ZIP_CM_DEFLATE : ZIP_CM_STORE, compressed ? 9 : 0);
@@ -98,12 +100,12 @@ void EpubArchive::add(const std::string &name, zip_source_t *source, bool compre
     zip_file_set_external_attributes(m_zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, regularFile << 16);
 }
 
-void EpubArchive::addCompressed(const std::string &name, const QByteArray &bytes)
+void EpubArchive::addCompressed(const QString &name, const QByteArray &bytes)
 {
     // libzip frees the copy once the archive is written.
     void *copy = std::malloc(size_t(std::max<qsizetype>(bytes.size(), 1)));
     if (!copy)
-        throw ConvertError("out of memory for " + name);
+        throw BookFault(QStringLiteral("out of memory for ") + name);
     std::memcpy(copy, bytes.constData(), size_t(bytes.size()));
     zip_source_t *source = zip_source_buffer(m_zip, copy, zip_uint64_t(bytes.size()), 1);
     if (!source)
@@ -111,15 +113,15 @@ void EpubArchive::addCompressed(const std::string &name, const QByteArray &bytes
     add(name, source, true);
 }
 
-void EpubArchive::addPicture(const std::string &name, const std::vector<unsigned char> &bytes)
+void EpubArchive::addPicture(const QString &name, const QByteArray &bytes)
 {
     const std::filesystem::path path = m_pictures / std::to_string(++m_pictureCount);
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+        out.write(bytes.constData(), std::streamsize(bytes.size()));
         out.close();
         if (!out)
-            throw ConvertError("cannot write the page picture " + path.string());
+            throw BookFault(QStringLiteral("cannot write the page picture ") + shown(path));
     }
     zip_error_t error;
     zip_error_init(&error);
@@ -131,16 +133,16 @@ void EpubArchive::addPicture(const std::string &name, const std::vector<unsigned
 void EpubArchive::commit()
 {
     if (zip_close(m_zip) != 0) {
-        const std::string reason = zip_strerror(m_zip);
+        const QString reason = QString::fromUtf8(zip_strerror(m_zip));
         discard();
-        throw ConvertError("cannot write the book " + m_target.string() + ": " + reason);
+        throw BookFault(QStringLiteral("cannot write the book %1: %2").arg(shown(m_target), reason));
     }
     m_zip = nullptr;
     std::error_code error;
     std::filesystem::rename(m_temporary, m_target, error);
     if (error) {
         discard();
-        throw ConvertError("cannot rename the book to " + m_target.string());
+        throw BookFault(QStringLiteral("cannot rename the book to ") + shown(m_target));
     }
     std::filesystem::remove_all(m_pictures, error);
 }

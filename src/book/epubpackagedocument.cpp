@@ -1,10 +1,12 @@
-#include "write/epubpackagedocument.h"
+#include "book/epubpackagedocument.h"
+
+#include "book/epublayout.h"
 
 #include <QXmlStreamWriter>
 
 namespace {
 
-const QString DublinCore = QStringLiteral("http://purl.org/dc/elements/1.1/");
+using EpubLayout::DublinCore;
 
 void writeMeta(QXmlStreamWriter &xml, const QString &property, const QString &value)
 {
@@ -41,7 +43,7 @@ QByteArray writePackageDocument(const EpubPackageDocument &package)
     if (!package.date.isEmpty())
         xml.writeTextElement(DublinCore, QStringLiteral("date"), package.date);
     writeMeta(xml, QStringLiteral("dcterms:modified"), package.modified);
-    writeMeta(xml, QStringLiteral("rendition:layout"), QStringLiteral("pre-paginated"));
+    writeMeta(xml, EpubLayout::RenditionLayout, EpubLayout::PrePaginated);
     writeMeta(xml, QStringLiteral("rendition:spread"), QStringLiteral("none"));
     if (!package.coverId.isEmpty()) {
         xml.writeEmptyElement(QStringLiteral("meta"));

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "decode/pagewords.h"
+#include "book/bookword.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
-
-#include <vector>
 
 // One page of a fixed-layout EPUB: an XHTML document whose viewport is the
 // page picture's own size, the picture filling it, and each word of the
@@ -17,7 +16,7 @@ struct EpubPage {
     int height = 0;
     QString pictureHref; // relative to the page document
     QString styleHref; // the shared style sheet, likewise
-    const std::vector<PageWord> *words = nullptr;
+    const QList<BookWord> *words = nullptr; // placed as BookPage::words are
 };
 
 QByteArray writePageDocument(const EpubPage &page);

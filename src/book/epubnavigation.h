@@ -1,12 +1,12 @@
 #pragma once
 
-#include "decode/bookoutline.h"
+#include "book/tocentry.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
-#include <vector>
 
 // The book's contents for readers: the EPUB 3 navigation document and, for
 // older readers, the NCX. Both list the document's outline at its depth,
@@ -16,8 +16,8 @@ struct EpubNavigation {
     QString title;
     QString language;
     int pageCount = 0;
-    std::vector<BookOutline::Entry> outline; // levels step down by one at most
-    std::function<QString(int page)> pageHref; // relative to the documents written here
+    QList<TocEntry> outline; // a level below the one before is put one below it
+    std::function<QString(int page)> pageHref; // of page 1 on, relative to the documents written here
 };
 
 // A book without an outline gets one entry, its title, leading to page 1:

@@ -1,4 +1,4 @@
-#include "book/pagepictures.h"
+#include "book/calibrebook.h"
 
 #include "book/bookfault.h"
 #include "book/imageprobe.h"
@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <new>
 
@@ -91,13 +92,12 @@ void retypeKf8Pictures(
 
 // Which records get which bytes; empty when every page matched, otherwise
 // why not.
-QString planReplacement(
-    QByteArrayView book, BookFormat format, const QList<QByteArray> &pictures, QHash<qint64, QByteArray> *replaced)
+QString planReplacement(QByteArrayView book, BookFormat format, qint64 kf8Start, const QList<QByteArray> &pictures,
+    QHash<qint64, QByteArray> *replaced)
 {
     QList<BookImage> probed;
     if (const QString problem = probePictures(pictures, format, &probed); !problem.isEmpty())
         return problem;
-    const qint64 kf8Start = kf8PartStart(book);
     // The KF8 part, when there is one, is read last.
     QList<BookContents> parts { readMobiBook(book, format) };
     if (format == BookFormat::Mobi && kf8Start > 0)
@@ -117,9 +117,54 @@ QString planReplacement(
     return {};
 }
 
+// Every header without calibre's entries of the types; empty when done,
+// otherwise what stays in the book.
+QString planExthRemoval(const PalmDatabase &database, qint64 kf8Start, const CalibreBookChanges &changes,
+    QHash<qint64, QByteArray> *replaced)
+{
+    struct MadeUp {
+        bool remove;
+        quint32 type;
+        QString left; // what the book keeps when its headers cannot be edited
+    };
+    const MadeUp madeUp[] = {
+        { changes.removeDate, Exth::PublicationDate,
+            QStringLiteral("the conversion date stays in the book as its publication date") },
+        { changes.removeAuthor, Exth::Author, QStringLiteral("calibre's author \"Unknown\" stays in the book") },
+        { changes.removeLanguage, Exth::Language, QStringLiteral("calibre's language stays in the book") },
+    };
+    QList<quint32> types;
+    QStringList left;
+    for (const MadeUp &item : madeUp) {
+        if (item.remove) {
+            types.append(item.type);
+            left.append(item.left);
+        }
+    }
+    if (types.isEmpty())
+        return {};
+    QList<qint64> headers { 0 };
+    if (kf8Start > 0)
+        headers.append(kf8Start);
+    QHash<qint64, QByteArray> edited;
+    try {
+        if (database.typeCreator() != "BOOKMOBI")
+            throw BookFault(QStringLiteral("not a MOBI book"));
+        for (const qint64 index : headers) {
+            const QByteArrayView record = database.record(index);
+            if (QByteArray without = withoutExthEntries(record, types); without != record)
+                edited.insert(index, without);
+        }
+    } catch (const BookFault &) {
+        return left.join(QStringLiteral("; "));
+    }
+    replaced->insert(edited);
+    return {};
+}
+
 } // namespace
 
-QString replacePagePictures(const QString &bookPath, BookFormat format, const QList<QByteArray> &pictures)
+QString finishCalibreBook(const QString &bookPath, BookFormat format, const CalibreBookChanges &changes)
 {
     if (format == BookFormat::Epub)
         return QStringLiteral("an EPUB book is written with its pictures");
@@ -135,11 +180,31 @@ QString replacePagePictures(const QString &bookPath, BookFormat format, const QL
         return QStringLiteral("cannot read the book: %1").arg(source.errorString());
     const QByteArrayView book(reinterpret_cast<const char *>(mapped), source.size());
     QSaveFile target(bookPath);
+    QStringList problems;
     try {
+        const PalmDatabase database(book);
+        const qint64 kf8Start = kf8PartStart(book);
         QHash<qint64, QByteArray> replaced;
-        if (const QString problem = planReplacement(book, format, pictures, &replaced); !problem.isEmpty())
-            return problem;
-        if (!target.open(QIODevice::WriteOnly) || !PalmDatabase(book).writeWithRecords(target, replaced))
+        if (!changes.pictures.isEmpty()) {
+            // A book whose pictures cannot be put in still loses what
+            // calibre made up.
+            QHash<qint64, QByteArray> pictures;
+            QString problem;
+            try {
+                problem = planReplacement(book, format, kf8Start, changes.pictures, &pictures);
+            } catch (const BookFault &fault) {
+                problem = fault.reason();
+            }
+            if (problem.isEmpty())
+                replaced = pictures;
+            else
+                problems.append(problem);
+        }
+        if (const QString problem = planExthRemoval(database, kf8Start, changes, &replaced); !problem.isEmpty())
+            problems.append(problem);
+        if (replaced.isEmpty())
+            return problems.join(QStringLiteral("; "));
+        if (!target.open(QIODevice::WriteOnly) || !database.writeWithRecords(target, replaced))
             return QStringLiteral("cannot write the book: %1").arg(target.errorString());
     } catch (const BookFault &fault) {
         return fault.reason();
@@ -152,5 +217,5 @@ QString replacePagePictures(const QString &bookPath, BookFormat format, const QL
     source.close();
     if (!target.commit())
         return QStringLiteral("cannot write the book: %1").arg(target.errorString());
-    return {};
+    return problems.join(QStringLiteral("; "));
 }
