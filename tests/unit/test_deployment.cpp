@@ -1,7 +1,7 @@
 #include "base/errortrap.h"
 #include "convert/deployment.h"
-#include "support/filecontents.h"
 #include "support/conversionfakes.h"
+#include "support/filecontents.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -33,10 +33,10 @@ public:
         : m_missing(missing)
     {
         using namespace ToolResource;
-        const std::pair<int, const char *> rows[] = { { ConverterArchive, "calibre.zip" },
-            { DjVuConvert, "DjVuConvert.exe" }, { DjVuPlugin, "Plugins/DjVu.dll" }, { Tiff2Pdf, "tiff2pdf.exe" },
-            { JpegLibrary, "jpeg62.dll" }, { TiffLibrary, "libtiff3.dll" }, { ZlibLibrary, "zlib1.dll" },
-            { PdfOutline, "PdfOutline.exe" } };
+        const std::pair<int, const char *> rows[]
+            = { { ConverterArchive, "calibre.zip" }, { DjVuConvert, "DjVuConvert.exe" },
+                  { DjVuPlugin, "Plugins/DjVu.dll" }, { Tiff2Pdf, "tiff2pdf.exe" }, { JpegLibrary, "jpeg62.dll" },
+                  { TiffLibrary, "libtiff3.dll" }, { ZlibLibrary, "zlib1.dll" }, { PdfOutline, "PdfOutline.exe" } };
         for (const auto &[id, path] : rows)
             m_files.push_back({ id, QString::fromLatin1(path), QString(), false });
     }

@@ -10,6 +10,7 @@ private Q_SLOTS:
     void eventsSurviveTheLine_data();
     void eventsSurviveTheLine();
     void damagedPagesSurviveTheLine();
+    void notesSurviveTheLine();
     void strangeLinesAreIgnored_data();
     void strangeLinesAreIgnored();
 };
@@ -108,6 +109,24 @@ void ReportProtocolTest::damagedPagesSurviveTheLine()
     QCOMPARE(event->report.damage, Awkward);
     QCOMPARE(event->report.output, Awkward);
     QCOMPARE(event->report.damageText(), QStringLiteral("pages 3, 49 and 50 could not be read: ") + Awkward);
+}
+
+// What the run says of a converted book reaches the parent too, with or
+// without damaged pages.
+void ReportProtocolTest::notesSurviveTheLine()
+{
+    ItemReport report { .state = ItemReport::State::Converted, .source = Awkward, .output = Awkward, .note = Awkward };
+    for (const QList<int> &damaged : { QList<int>(), QList<int> { 3 } }) {
+        report.damagedPages = damaged;
+        report.damage = damaged.isEmpty() ? QString() : Awkward;
+        const std::optional<ReportProtocol::Event> event
+            = ReportProtocol::parse(withoutNewline(ReportProtocol::finished(2, report)));
+        QVERIFY(event);
+        QCOMPARE(event->report.note, Awkward);
+        QCOMPARE(event->report.damagedPages, damaged);
+        QCOMPARE(event->report.damage, report.damage);
+        QCOMPARE(event->report.output, Awkward);
+    }
 }
 
 void ReportProtocolTest::strangeLinesAreIgnored_data()
