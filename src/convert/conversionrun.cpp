@@ -346,6 +346,10 @@ QString ConversionRun::runTools(ErrorTrap &trap, Item &item)
         imageArguments << QStringLiteral("/verbose");
     if (m_options.splitSpreads)
         imageArguments << QStringLiteral("/split");
+    // Recognising pages is worth its time only for a book that carries words.
+    if (m_options.recogniseText && carriesText(m_options.format))
+        imageArguments << (m_options.ocrLanguages.isEmpty() ? QStringLiteral("/ocr")
+                                                            : QStringLiteral("/ocr=") + m_options.ocrLanguages);
     if (!runTool(trap, 202, tools + ImageConverterName, imageArguments, images, &reason))
         return reason;
     waitForImageConverter(trap);

@@ -77,6 +77,11 @@ void ToolListener::outputLine(const QString &line)
             m_progress({ ItemProgress::Stage::Pages, match.captured(1).toInt(), m_pageCount });
             return;
         }
+        static const QRegularExpression recognising(QStringLiteral("^recognising page (\\d+) of (\\d+)$"));
+        if (const QRegularExpressionMatch read = recognising.match(line); read.hasMatch()) {
+            m_progress({ ItemProgress::Stage::Recognising, read.captured(1).toInt(), read.captured(2).toInt() });
+            return;
+        }
         static const QRegularExpression written(QStringLiteral("^pages written: (\\d+)$"));
         if (const QRegularExpressionMatch count = written.match(line); count.hasMatch()) {
             m_writtenPages = count.captured(1).toInt();

@@ -18,6 +18,12 @@
 //   [/title=TITLE] (the book's title when the document gives none; with
 //   /info= it is the info file's title then)
 //   [/verbose] (reasons also quote the decoder's own words in parentheses)
+//   [/ocr[=LANGUAGES]] (a page whose text layer gives no words, or that has
+//   none, gets the words Tesseract reads off it, in LANGUAGES, Tesseract's
+//   names with "+" between them ("deu+eng"), else in the document's
+//   metadata language when its pack is installed, else in English. A given
+//   language, or English, whose pack is missing fails before any page is
+//   read. Just before a page is read so, a line "recognising page N of M")
 // The EPUB carries the document's title (else /title=, else the source's
 // file name, else "Untitled"), author, language, outline and text layer
 // itself. Every text is cleaned of what XML cannot carry (booktext.h).
@@ -38,18 +44,19 @@
 // the document's pages, and a last line "pages written: K" tells how many
 // pages the book has.
 
+#include "common/converterror.h"
 #include "decode/bookoutline.h"
 #include "decode/booktext.h"
-#include "common/converterror.h"
+#include "decode/languageguess.h"
+#include "decode/pluginlibrary.h"
+#include "page/pagefit.h"
+#include "pipeline/pagedecoder.h"
+#include "pipeline/parallelpages.h"
+#include "recognise/ocrlanguages.h"
 #include "write/coverimage.h"
 #include "write/epubbookwriter.h"
 #include "write/infofile.h"
-#include "decode/languageguess.h"
-#include "pipeline/pagedecoder.h"
-#include "page/pagefit.h"
-#include "pipeline/parallelpages.h"
 #include "write/picturefolder.h"
-#include "decode/pluginlibrary.h"
 #include "write/tiffbookwriter.h"
 
 #include <algorithm>
@@ -74,6 +81,8 @@ struct CommandLine {
     std::string pictures; // empty: no picture folder
     bool gif = false; // grey pictures as GIF rather than PNG
     bool verbose = false; // reasons quote the decoder's words too
+    bool ocr = false; // pages without a text layer are recognised
+    std::string ocrLanguages; // Tesseract's names; empty: the document's or English
     PageFit fit;
 };
 
@@ -115,6 +124,11 @@ bool parseCommandLine(int argc, char **argv, CommandLine *commandLine)
             commandLine->gif = true;
         } else if (argument == "/verbose") {
             commandLine->verbose = true;
+        } else if (argument == "/ocr" || argument.starts_with("/ocr=")) {
+            commandLine->ocr = true;
+            commandLine->ocrLanguages = argument.substr(std::min(argument.size(), std::string("/ocr=").size()));
+            if (argument != "/ocr" && commandLine->ocrLanguages.empty())
+                return false;
         } else if (argument.starts_with(fit)) {
             if (!parseScreenSize(
                     argument.substr(fit.size()), &commandLine->fit.screenWidth, &commandLine->fit.screenHeight))
@@ -189,10 +203,15 @@ bool convert(const CommandLine &commandLine)
     // Read before the pages, so that a failure costs no conversion, and a
     // two-page scan knows which of its pages comes first.
     std::optional<BookOutline> outline;
-    if (!commandLine.info.empty() || !commandLine.epub.empty() || commandLine.fit.splitSpreads)
+    if (!commandLine.info.empty() || !commandLine.epub.empty() || commandLine.fit.splitSpreads || commandLine.ocr)
         outline = BookOutline::read(plugin, decoder.document(), pageCount);
     if (commandLine.fit.splitSpreads)
         decoder.setRightToLeft(readsRightToLeft(*outline));
+    // Settled before anything is written: a missing language pack costs
+    // no conversion.
+    std::string ocrLanguages;
+    if (commandLine.ocr)
+        ocrLanguages = recognitionLanguages(commandLine.ocrLanguages, languageTagFromMetadata(outline->language));
     std::optional<TiffBookWriter> tiff;
     std::optional<EpubBookWriter> epub;
     std::optional<PictureFolder> pictures;
@@ -219,6 +238,14 @@ bool convert(const CommandLine &commandLine)
     pages.setDamageListener([](int pageIndex, const std::string &reason) {
         std::printf("damaged page %d: %s\n", pageIndex + 1, reason.c_str());
     });
+    if (commandLine.ocr) {
+        // From the page threads: each line goes out whole, in the order the
+        // threads reach their pages.
+        pages.setRecognition(ocrLanguages, [pageCount](int pageIndex) {
+            std::printf("recognising page %d of %d\n", pageIndex + 1, pageCount);
+            std::fflush(stdout);
+        });
+    }
     int written = 0;
     // The book's page number (from 1) of each document page's first piece.
     std::vector<int> firstBookPage(size_t(pageCount), 0);
@@ -282,7 +309,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr,
             "usage: DjVuConvert.exe SOURCE /silent (/convert=TARGET.tif [/pictures=FOLDER [/gif]] | "
             "/epub=BOOK.epub) [/info=INFO.txt] [/cover=COVER.jpg] [/title=TITLE] [/fit=WIDTHxHEIGHT] [/trim] "
-            "[/split] [/verbose]\n");
+            "[/split] [/verbose] [/ocr[=LANGUAGES]]\n");
         return 2;
     }
 #ifndef _WIN32
