@@ -2,7 +2,7 @@
 """Recognised text benchmark: DjVuConvert /ocr on a scanned book whose text
 layer was removed, against the `tesseract` command on the same pictures.
 
-    bench/ocr/run-bench.py --toolset build/toolset [--pages 10] [--runs 3]
+    bench/ocr/run-bench.py --toolset build/toolset [--pages 10] [--runs 3] [--reference-threads N]
 
 The book (made once in $TMPDIR/quarvel-ocr-bench): grey scans drawn by
 make-scans.py (through calibre-debug, for PIL), encoded with c44 at 300 dpi,
@@ -114,6 +114,8 @@ def main():
     parser.add_argument("--toolset", required=True)
     parser.add_argument("--pages", type=int, default=10)
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--reference-threads", type=int, default=0,
+                        help="OMP_THREAD_LIMIT for the tesseract command (default: as a user runs it, unset)")
     args = parser.parse_args()
     converter = os.path.join(os.path.abspath(args.toolset), "DjVuConvert.exe")
     work = os.path.join(tempfile.gettempdir(), "quarvel-ocr-bench")
@@ -131,6 +133,10 @@ def main():
             run(["ddjvu", "-format=pgm", "-page=%d" % n, stripped, picture])
 
     ours_env = dict(os.environ, OMP_THREAD_LIMIT="1")
+    theirs_env = dict(os.environ)
+    theirs_env.pop("OMP_THREAD_LIMIT", None)
+    if args.reference_threads:
+        theirs_env["OMP_THREAD_LIMIT"] = str(args.reference_threads)
     epub = os.path.join(work, "ours.epub")
     ours_times, theirs_times, ratios = [], [], []
     for _ in range(args.runs):
@@ -142,7 +148,7 @@ def main():
         start = time.monotonic()
         for n in range(1, pages + 1):
             run(["tesseract", os.path.join(pictures, "p%d.pgm" % n), os.path.join(pictures, "p%d" % n)],
-                stderr=subprocess.DEVNULL)
+                stderr=subprocess.DEVNULL, env=theirs_env)
         theirs = (time.monotonic() - start) / pages
         ours_times.append(ours)
         theirs_times.append(theirs)

@@ -155,6 +155,7 @@ private Q_SLOTS:
     void initTestCase();
     void printedWordsAreRecognisedWithTheirBoxes();
     void aPageWithATextLayerKeepsIt();
+    void theBatchCommandTellsWhichPageIsRead();
     void theDocumentsLanguageIsRead_data();
     void theDocumentsLanguageIsRead();
     void aMissingLanguagePackIsRefusedBeforeTheRun_data();
@@ -183,7 +184,9 @@ void RecognisedTextTest::printedWordsAreRecognisedWithTheirBoxes()
     QVERIFY(!document.isEmpty());
     const QString book = m_dir.filePath(QStringLiteral("printed.epub"));
 
-    const Run converted = run(kConverter, { document, "/silent", "/epub=" + book, "/ocr" });
+    // Fitted to a small screen: the page is read at its own 300 dpi, the
+    // words placed on the smaller picture.
+    const Run converted = run(kConverter, { document, "/silent", "/epub=" + book, "/fit=600x800", "/ocr" });
     QCOMPARE(converted.exitCode, 0);
     QVERIFY2(converted.output.contains(QStringLiteral("recognising page 1 of 1\n")), qPrintable(converted.output));
     QCOMPARE(converted.errors, QString());
@@ -194,12 +197,23 @@ void RecognisedTextTest::printedWordsAreRecognisedWithTheirBoxes()
     const QList<BookWord> &words = contents.pageText.first();
     QCOMPARE(textsOf(words), textsOf(printed.first()));
     const QSize picture = contents.pages.first().size;
-    QVERIFY(picture.width() > 0 && picture.width() <= kPageSize.width());
+    QCOMPARE(picture, QSize(600, 450));
     const double scale = double(picture.width()) / kPageSize.width();
+    // The book places a word across its line's rows, which give the text
+    // its size: the printed word's columns, its line's rows.
+    QList<QRect> lineRows;
+    for (qsizetype first = 0; const QStringList &line : kEnglishLines) {
+        QRect rows;
+        for (qsizetype i = first; i < first + line.size(); ++i)
+            rows = rows.united(printed.first()[i].box);
+        for (qsizetype i = 0; i < line.size(); ++i)
+            lineRows << rows;
+        first += line.size();
+    }
     for (int i = 0; i < words.size(); ++i) {
         const QRect drawn = printed.first()[i].box;
-        const QRect expected(QPoint(qRound(drawn.left() * scale), qRound(drawn.top() * scale)),
-            QPoint(qRound(drawn.right() * scale), qRound(drawn.bottom() * scale)));
+        const QRect expected(QPoint(qRound(drawn.left() * scale), qRound(lineRows[i].top() * scale)),
+            QPoint(qRound(drawn.right() * scale), qRound(lineRows[i].bottom() * scale)));
         const QRect found = words[i].box;
         const QRect common = found.intersected(expected);
         const double overlap = double(common.width()) * common.height()
@@ -242,6 +256,25 @@ void RecognisedTextTest::aPageWithATextLayerKeepsIt()
     QCOMPARE(contents.pageText.size(), 2);
     QCOMPARE(textsOf(contents.pageText[0]), textsOf(layer));
     QCOMPARE(textsOf(contents.pageText[1]), textsOf(printed[1]));
+}
+
+// The page being read reaches the batch command's line as the run's
+// progress (here in the line protocol a --jobs parent reads), and the book
+// gets the words.
+void RecognisedTextTest::theBatchCommandTellsWhichPageIsRead()
+{
+    QTemporaryDir dir;
+    QList<QList<FixtureWord>> printed;
+    const QString document = printedDocument(dir.path(), { kEnglishLines }, &printed);
+    QVERIFY(!document.isEmpty());
+
+    const Run converted
+        = run(kBatch, { "--report-protocol", "--format", "epub", "--ocr=en", "--out", dir.path(), "--", document });
+    QCOMPARE(converted.exitCode, 0);
+    QVERIFY2(converted.output.contains(QStringLiteral("\nprogress 1 recognising 1 1\n")), qPrintable(converted.output));
+    const BookContents contents = readBook(dir.filePath(QStringLiteral("printed.epub")), BookFormat::Epub);
+    QVERIFY2(contents.readable, qPrintable(contents.problem));
+    QCOMPARE(textsOf(contents.pageText.first()), textsOf(printed.first()));
 }
 
 // Without languages given, the document's metadata language is read when
