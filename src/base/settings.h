@@ -40,6 +40,8 @@ inline const Setting<QString> Device { QStringLiteral("Device"), QString() };
 inline const Setting<bool> TrimMargins { QStringLiteral("TrimMargins"), false };
 // Two-page scans are split into their pages.
 inline const Setting<bool> SplitSpreads { QStringLiteral("SplitSpreads"), false };
+// Pages without a text layer get recognised text, in books that carry text.
+inline const Setting<bool> RecogniseText { QStringLiteral("RecogniseText"), false };
 
 // A tool that writes nothing and uses no processor for this many seconds is
 // taken to hang (a page file that never answers) and is ended. The

@@ -1,5 +1,6 @@
 #include "batch/batchoptions.h"
 
+#include "convert/ocrlanguages.h"
 #include "convert/readers.h"
 #include "convert/screens.h"
 #include "platform/paths.h"
@@ -80,6 +81,8 @@ private:
             m_options.book.trimMargins = true;
         else if (name == QLatin1String("--split-spreads"))
             m_options.book.splitSpreads = true;
+        else if (name == QLatin1String("--ocr"))
+            ocr(argument, name);
         else if (name == QLatin1String("--skip-existing"))
             m_options.skipExisting = true;
         else if (name == QLatin1String("--verbose"))
@@ -116,6 +119,19 @@ private:
             return std::nullopt;
         }
         return text;
+    }
+
+    // "--ocr" alone reads in the document's language; a list of languages
+    // comes only after "=", since the next argument may be a document.
+    void ocr(const QString &argument, const QString &name)
+    {
+        m_takesValue = true;
+        m_options.book.recogniseText = true;
+        if (argument == name)
+            return;
+        const OcrLanguages languages = parseOcrLanguages(argument.mid(name.size() + 1));
+        m_options.error = languages.error;
+        m_options.book.ocrLanguages = languages.names;
     }
 
     void outputFolder(const QString &argument, const QString &name)
@@ -195,6 +211,9 @@ QStringList childArguments(const BatchOptions &options, const QStringList &docum
         arguments << QStringLiteral("--verbose");
     if (options.book.splitSpreads)
         arguments << QStringLiteral("--split-spreads");
+    if (options.book.recogniseText)
+        arguments << (options.book.ocrLanguages.isEmpty() ? QStringLiteral("--ocr")
+                                                          : QStringLiteral("--ocr=") + options.book.ocrLanguages);
     // The documents come after "--", so a name starting with "-" stays a name.
     arguments << QStringLiteral("--") << documents;
     return arguments;
@@ -218,7 +237,9 @@ QString batchUsage()
                           "           write the e-books into DIR (it must exist); without it each\n"
                           "           e-book is written beside its source\n"
                           "  --format mobi|azw3|epub\n"
-                          "           the e-book format (default: mobi)\n"
+                          "           the e-book format (default: mobi); an EPUB carries each page's\n"
+                          "           text over its picture, so it can be searched, MOBI and AZW3 books\n"
+                          "           hold the pictures alone\n"
                           "  --device READER-OR-SCREEN\n"
                           "           fit every page to an e-reader's screen: a reader's id from\n"
                           "           --list-devices (paperwhite-5, clara-bw, ...), a screen, one of\n"
@@ -235,6 +256,14 @@ QString batchUsage()
                           "           one first where the document's metadata says it reads from\n"
                           "           right to left (its language or direction); pages without a\n"
                           "           gutter stay whole (default: every scan stays one page)\n"
+                          "  --ocr[=LANGUAGES]\n"
+                          "           recognise the text of every page that has no text layer of its\n"
+                          "           own (with Tesseract), so that the EPUB can be searched; pages\n"
+                          "           with a text layer keep it. LANGUAGES: ISO 639 codes or\n"
+                          "           Tesseract's names, separated by commas (de,en or deu+eng); without\n"
+                          "           them the document's metadata language, else English. A language\n"
+                          "           whose Tesseract pack is not installed stops the command before\n"
+                          "           it starts. Needs --format epub\n"
                           "  --skip-existing\n"
                           "           leave out every document whose e-book (the name this run would\n"
                           "           give it) exists and is newer than the document, so a stopped\n"

@@ -33,6 +33,8 @@ namespace {
         switch (stage) {
         case ItemProgress::Stage::Pages:
             return "pages";
+        case ItemProgress::Stage::Recognising:
+            return "recognising";
         case ItemProgress::Stage::Pdf:
             return "pdf";
         case ItemProgress::Stage::Book:
@@ -56,8 +58,8 @@ namespace {
 
     std::optional<ItemProgress::Stage> stageOf(QByteArrayView name)
     {
-        for (const ItemProgress::Stage stage :
-            { ItemProgress::Stage::Pages, ItemProgress::Stage::Pdf, ItemProgress::Stage::Book }) {
+        for (const ItemProgress::Stage stage : { ItemProgress::Stage::Pages, ItemProgress::Stage::Recognising,
+                 ItemProgress::Stage::Pdf, ItemProgress::Stage::Book }) {
             if (name == stageName(stage))
                 return stage;
         }

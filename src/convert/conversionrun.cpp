@@ -388,6 +388,11 @@ Result<> ConversionRun::runTools(ErrorTrap &trap, Item &item)
     image.trim = m_options.trimMargins;
     image.verbose = m_decoderWords;
     image.split = m_options.splitSpreads;
+    // Recognising pages is worth its time only for a book that carries words.
+    if (m_options.recogniseText && carriesText(m_options.format)) {
+        image.ocr = m_options.ocrLanguages.isEmpty();
+        image.ocrLanguages = m_options.ocrLanguages.toStdString();
+    }
     if (Result<> ran
         = runTool(trap, 202, tools + ImageConverterName, toolArguments(djvuConvertArguments(image)), images);
         !ran)

@@ -7,6 +7,7 @@
 struct ItemProgress {
     enum class Stage {
         Pages, // the image converter: done pages of total
+        Recognising, // the image converter reads the words off page done of total
         Pdf, // the PDF is being made
         Book, // the e-book converter: done percent of 100
     };
@@ -14,7 +15,8 @@ struct ItemProgress {
     int done = 0;
     int total = 0;
 
-    // "page 12 of 37", "making the PDF", "writing the book (34%)".
+    // "page 12 of 37", "recognising page 13 of 37", "making the PDF",
+    // "writing the book (34%)".
     QString text() const;
 };
 

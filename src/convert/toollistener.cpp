@@ -77,6 +77,9 @@ void ToolListener::outputLine(const QString &line)
             m_pageCount = said->pageCount;
             m_progress({ ItemProgress::Stage::Pages, said->number, m_pageCount });
             break;
+        case DjVuConvertLine::Kind::Recognising:
+            m_progress({ ItemProgress::Stage::Recognising, said->number, said->pageCount });
+            break;
         case DjVuConvertLine::Kind::PagesWritten:
             m_writtenPages = said->number;
             break;

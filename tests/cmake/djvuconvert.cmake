@@ -43,3 +43,12 @@ quarvel_test_settings(unit/test_spreadsplit
   LINKS TIFF::TIFF
   DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
   DEPENDS djvuconvert djvuplugin)
+
+# The recognised text test prints pages with Qt's painter, starts the
+# converter from the tool set folder and the batch command from the
+# program's folder, and reads the EPUB back.
+quarvel_test_settings(unit/test_recognisedtext
+  LINKS Qt6::Gui
+  DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
+  DEPENDS djvuconvert djvuplugin quarvel-convert
+  PROPERTIES TIMEOUT 600)

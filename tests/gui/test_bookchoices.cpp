@@ -36,12 +36,14 @@ private Q_SLOTS:
     void readersAreListedByMakerFromTheTable();
     void readerChoiceIsStoredAndRead();
     void splitChoiceIsStoredHeldAndGoesToTheRun();
+    void recogniseChoiceIsStoredHeldAndGoesToAnEpubRun();
 
 private:
     QComboBox *formatBox() const { return namedChild<QComboBox>(*m_form, "FormatBox"); }
     QComboBox *deviceBox() const { return namedChild<QComboBox>(*m_form, "DeviceBox"); }
     QCheckBox *trimBox() const { return namedChild<QCheckBox>(*m_form, "TrimMargins"); }
     QCheckBox *splitBox() const { return namedChild<QCheckBox>(*m_form, "SplitSpreads"); }
+    QCheckBox *recogniseBox() const { return namedChild<QCheckBox>(*m_form, "RecogniseText"); }
 };
 
 void BookChoicesTest::initTestCase()
@@ -130,7 +132,8 @@ void BookChoicesTest::screenEntriesDifferWhereTheyAreCut()
             const QString pixels = name.section(u'(', 1).chopped(1).remove(u' ');
             QVERIFY2(device->itemText(index).endsWith(pixels), qPrintable(device->itemText(index)));
         }
-        QVERIFY2(device->toolTip().contains(index == 0 ? QStringLiteral("not fitted") : name), qPrintable(device->toolTip()));
+        QVERIFY2(device->toolTip().contains(index == 0 ? QStringLiteral("not fitted") : name),
+            qPrintable(device->toolTip()));
         const QImage closed = device->grab().toImage();
         const QByteArray pixels(reinterpret_cast<const char *>(closed.constBits()), closed.sizeInBytes());
         QVERIFY2(!shownAs.contains(pixels),
@@ -146,9 +149,15 @@ void BookChoicesTest::formatChoiceIsStoredAndNamesTheBook_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("extension");
-    QTest::newRow("AZW3") << "MOBI" << "AZW3" << "azw3";
-    QTest::newRow("EPUB") << "AZW3" << "EPUB" << "epub";
-    QTest::newRow("back to MOBI") << "EPUB" << "MOBI" << "mobi";
+    QTest::newRow("AZW3") << "MOBI"
+                          << "AZW3"
+                          << "azw3";
+    QTest::newRow("EPUB") << "AZW3"
+                          << "EPUB"
+                          << "epub";
+    QTest::newRow("back to MOBI") << "EPUB"
+                                  << "MOBI"
+                                  << "mobi";
 }
 
 void BookChoicesTest::formatChoiceIsStoredAndNamesTheBook()
@@ -321,6 +330,50 @@ void BookChoicesTest::splitChoiceIsStoredHeldAndGoesToTheRun()
     QVERIFY(splitBox()->isChecked());
     m_settings->write(QStringLiteral("SplitSpreads"), QStringLiteral("Perhaps"));
     QVERIFY(!start().bookOptions().splitSpreads);
+}
+
+// "Recognise text" is stored as it changes and held while a run goes; the
+// image converter is asked to recognise pages only for a book that carries
+// text (EPUB), not for a MOBI, which would drop the words.
+void BookChoicesTest::recogniseChoiceIsStoredHeldAndGoesToAnEpubRun()
+{
+    m_settings->write(QStringLiteral("Format"), QStringLiteral("EPUB"));
+    Form1 &form = start();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QCheckBox *recognise = recogniseBox();
+    QCOMPARE(recognise->text(), QStringLiteral("Recognise text"));
+    QVERIFY(recognise->toolTip().contains(QStringLiteral("text layer")));
+    QVERIFY(formatBox()->toolTip().contains(QStringLiteral("Only the EPUB carries")));
+    QVERIFY(!recognise->isChecked());
+    QVERIFY(!form.bookOptions().recogniseText);
+    QTest::mouseClick(recognise, Qt::LeftButton);
+    QCOMPARE(m_settings->read(QStringLiteral("RecogniseText")), QStringLiteral("True"));
+
+    source(QStringLiteral("slow.djvu"), "SLOW");
+    bool enabledDuringRun = true;
+    watch([&] {
+        if (logLines().size() < 1)
+            return false;
+        enabledDuringRun = recognise->isEnabled();
+        QTest::mouseClick(recognise, Qt::LeftButton);
+        return true;
+    });
+    m_ui->PushButton2->click();
+
+    QVERIFY(!enabledDuringRun);
+    QVERIFY(recognise->isChecked());
+    QStringList starts = logLines().filter(QStringLiteral("DjVuConvert.exe"));
+    QCOMPARE(starts.size(), 1);
+    QVERIFY2(starts.first().endsWith(QStringLiteral("\t/ocr")), qPrintable(starts.first()));
+
+    QVERIFY(start().bookOptions().recogniseText);
+    QVERIFY(recogniseBox()->isChecked());
+    formatBox()->setCurrentIndex(formatBox()->findText(QStringLiteral("MOBI")));
+    source(QStringLiteral("again.djvu"));
+    m_ui->PushButton2->click();
+    starts = logLines().filter(QStringLiteral("DjVuConvert.exe"));
+    QCOMPARE(starts.size(), 2);
+    QVERIFY2(!starts.last().contains(QStringLiteral("/ocr")), qPrintable(starts.last()));
 }
 
 QTEST_MAIN(BookChoicesTest)

@@ -43,6 +43,9 @@ void ReportProtocolTest::eventsSurviveTheLine_data()
     QTest::newRow("progress pages") << ReportProtocol::progress(2, { ItemProgress::Stage::Pages, 12, 37 })
                                     << int(Kind::Progress) << 2 << QStringLiteral("page 12 of 37")
                                     << int(ItemProgress::Stage::Pages);
+    QTest::newRow("progress recognising")
+        << ReportProtocol::progress(2, { ItemProgress::Stage::Recognising, 13, 37 }) << int(Kind::Progress) << 2
+        << QStringLiteral("recognising page 13 of 37") << int(ItemProgress::Stage::Recognising);
     QTest::newRow("progress book") << ReportProtocol::progress(1, { ItemProgress::Stage::Book, 34, 100 })
                                    << int(Kind::Progress) << 1 << QStringLiteral("writing the book (34%)")
                                    << int(ItemProgress::Stage::Book);

@@ -42,9 +42,10 @@ QByteArray described(const DjVuConvertOptions &options)
 {
     QByteArray text;
     for (const std::string &field :
-        { options.source, options.tiff, options.epub, options.info, options.cover, options.pictures, options.title })
+        { options.source, options.tiff, options.epub, options.info, options.cover, options.pictures, options.title,
+            options.ocrLanguages })
         text += QByteArray::fromStdString(field) + '|';
-    for (const bool flag : { options.gif, options.trim, options.verbose, options.split })
+    for (const bool flag : { options.gif, options.trim, options.verbose, options.split, options.ocr })
         text += flag ? '1' : '0';
     return text + '|' + QByteArray::number(options.fit.width) + 'x' + QByteArray::number(options.fit.height);
 }
@@ -92,16 +93,19 @@ void ToolProtocolTest::optionsSurviveTheCommandLine_data()
     everything.trim = true;
     everything.verbose = true;
     everything.split = true;
+    everything.ocrLanguages = "eng+deu";
     QTest::newRow("every choice") << everything
                                   << QStringList { "/in/book.djvu", "/silent", "/convert=/run/1.tif",
                                          "/info=/run/1.info", "/cover=/run/1.jpg", "/pictures=/run/1.pages",
-                                         "/title=book", "/gif", "/fit=1072x1448", "/trim", "/verbose", "/split" };
+                                         "/title=book", "/gif", "/fit=1072x1448", "/trim", "/verbose", "/split",
+                                         "/ocr=eng+deu" };
 
     DjVuConvertOptions epub;
     epub.source = AwkwardPath;
     epub.epub = AwkwardPath + ".epub";
     epub.title = "/fit=1x1 \xD0\x92\xD0\xBE\xD0\xB9\xD0\xBD\xD0\xB0";
     epub.fit = { 1, 65535 };
+    epub.ocr = true;
     QTest::newRow("an EPUB of awkward names") << epub << QStringList();
 
     DjVuConvertOptions bare;
@@ -175,6 +179,8 @@ void ToolProtocolTest::outputLinesSurvive_data()
         << QByteArray::fromStdString(damagedPageLine(7, "")) << int(Kind::DamagedPage) << 7 << 0 << QByteArray();
     QTest::newRow("pages written") << QByteArray::fromStdString(pagesWrittenLine(41)) << int(Kind::PagesWritten) << 41
                                    << 0 << QByteArray();
+    QTest::newRow("recognising") << QByteArray::fromStdString(recognisingPageLine(5, 9)) << int(Kind::Recognising) << 5
+                                 << 9 << QByteArray();
 }
 
 void ToolProtocolTest::outputLinesSurvive()

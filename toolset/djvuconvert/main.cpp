@@ -20,6 +20,12 @@
 //   [/title=TITLE] (the book's title when the document gives none; with
 //   /info= it is the info file's title then)
 //   [/verbose] (reasons also quote the decoder's own words in parentheses)
+//   [/ocr[=LANGUAGES]] (a page whose text layer gives no words, or that has
+//   none, gets the words Tesseract reads off it, in LANGUAGES, Tesseract's
+//   names with "+" between them ("deu+eng"), else in the document's
+//   metadata language when its pack is installed, else in English. A given
+//   language, or English, whose pack is missing fails before any page is
+//   read. Just before a page is read so, a line "recognising page N of M")
 // The EPUB carries the document's title (else /title=, else the source's
 // file name, else "Untitled"), author, language, outline and text layer
 // itself. Every text is cleaned of what XML cannot carry (booktext.h).
@@ -40,6 +46,7 @@
 #include "page/pagefit.h"
 #include "pipeline/pagedecoder.h"
 #include "pipeline/parallelpages.h"
+#include "recognise/ocrlanguages.h"
 #include "write/coverimage.h"
 #include "write/epubbookwriter.h"
 #include "write/infofile.h"
@@ -117,10 +124,16 @@ bool convert(const CommandLine &commandLine)
     // Read before the pages, so that a failure costs no conversion, and a
     // two-page scan knows which of its pages comes first.
     std::optional<BookOutline> outline;
-    if (!commandLine.info.empty() || !commandLine.epub.empty() || commandLine.split)
+    const bool recognise = commandLine.ocr || !commandLine.ocrLanguages.empty();
+    if (!commandLine.info.empty() || !commandLine.epub.empty() || commandLine.split || recognise)
         outline = BookOutline::read(plugin, decoder.document(), pageCount);
     if (commandLine.split)
         decoder.setRightToLeft(readsRightToLeft(*outline));
+    // Settled before anything is written: a missing language pack costs
+    // no conversion.
+    std::string ocrLanguages;
+    if (recognise)
+        ocrLanguages = recognitionLanguages(commandLine.ocrLanguages, languageTagFromMetadata(outline->language));
     std::optional<TiffBookWriter> tiff;
     std::optional<EpubBookWriter> epub;
     std::optional<PictureFolder> pictures;
@@ -147,6 +160,14 @@ bool convert(const CommandLine &commandLine)
     pages.setDamageListener([](int pageIndex, const std::string &reason) {
         std::printf("%s\n", damagedPageLine(pageIndex + 1, reason).c_str());
     });
+    if (recognise) {
+        // From the page threads: each line goes out whole, in the order the
+        // threads reach their pages.
+        pages.setRecognition(ocrLanguages, [pageCount](int pageIndex) {
+            std::printf("%s\n", recognisingPageLine(pageIndex + 1, pageCount).c_str());
+            std::fflush(stdout);
+        });
+    }
     int written = 0;
     // The book's page number (from 1) of each document page's first piece.
     std::vector<int> firstBookPage(size_t(pageCount), 0);
@@ -211,7 +232,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr,
             "usage: DjVuConvert.exe SOURCE /silent (/convert=TARGET.tif [/pictures=FOLDER [/gif]] | "
             "/epub=BOOK.epub) [/info=INFO.txt] [/cover=COVER.jpg] [/title=TITLE] [/fit=WIDTHxHEIGHT] [/trim] "
-            "[/split] [/verbose]\n");
+            "[/split] [/verbose] [/ocr[=LANGUAGES]]\n");
         return int(DjVuConvertExit::BadCommandLine);
     }
     const CommandLine &commandLine = *parsed;

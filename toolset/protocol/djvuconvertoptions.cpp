@@ -29,6 +29,8 @@ constexpr Option Table[] = {
     { "/trim", &Options::trim },
     { "/verbose", &Options::verbose },
     { "/split", &Options::split },
+    { "/ocr", &Options::ocr },
+    { "/ocr=", &Options::ocrLanguages, true },
 };
 
 // A plain decimal number with no sign, within 1 to 65535: a screen size, or a

@@ -29,6 +29,8 @@ struct DjVuConvertOptions {
     bool trim = false; // /trim: every page cropped to its content first
     bool verbose = false; // /verbose: reasons quote the decoder's own words too
     bool split = false; // /split: a two-page scan becomes its two pages
+    bool ocr = false; // /ocr: pages without a text layer are recognised
+    std::string ocrLanguages; // /ocr=LANGUAGES: so, in Tesseract's names ("eng+deu")
 };
 
 // The arguments after the program's name: the source, "/silent", then every

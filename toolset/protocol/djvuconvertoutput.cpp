@@ -9,6 +9,7 @@ constexpr std::string_view PageSeparator = " of ";
 constexpr std::string_view DamagedPrefix = "damaged page ";
 constexpr std::string_view DamagedSeparator = ": ";
 constexpr std::string_view WrittenPrefix = "pages written: ";
+constexpr std::string_view RecognisingPrefix = "recognising page ";
 
 // Decimal digits and nothing else.
 std::optional<int> number(std::string_view text)
@@ -39,9 +40,19 @@ std::string pagesWrittenLine(int count)
     return std::string(WrittenPrefix) + std::to_string(count);
 }
 
+std::string recognisingPageLine(int page, int pageCount)
+{
+    return std::string(RecognisingPrefix) + std::to_string(page) + std::string(PageSeparator)
+        + std::to_string(pageCount);
+}
+
 std::optional<DjVuConvertLine> parseDjVuConvertLine(std::string_view line)
 {
     DjVuConvertLine parsed;
+    // "recognising page N of M" is read as the "page N of M" it ends with.
+    const bool recognising = line.starts_with(RecognisingPrefix);
+    if (recognising)
+        line = line.substr(RecognisingPrefix.size() - PagePrefix.size());
     if (line.starts_with(DamagedPrefix)) {
         const std::string_view rest = line.substr(DamagedPrefix.size());
         const size_t separator = rest.find(DamagedSeparator);
@@ -70,6 +81,7 @@ std::optional<DjVuConvertLine> parseDjVuConvertLine(std::string_view line)
         const std::optional<int> count = number(rest.substr(separator + PageSeparator.size()));
         if (!page || !count)
             return std::nullopt;
+        parsed.kind = recognising ? DjVuConvertLine::Kind::Recognising : DjVuConvertLine::Kind::PageDone;
         parsed.number = *page;
         parsed.pageCount = *count;
         return parsed;

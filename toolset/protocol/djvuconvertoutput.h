@@ -22,10 +22,12 @@ enum class DjVuConvertExit : int {
 //   page N of M              each page, as soon as it is in the file
 //   damaged page N: REASON   just before that line, for a page that could not
 //                            be read, the reason in plain words
+//   recognising page N of M  with /ocr, just before a page without a text
+//                            layer is recognised, from the page threads
 //   pages written: K         last, with /split: the pages of the book, where
 //                            N and M count the document's
 struct DjVuConvertLine {
-    enum class Kind { PageDone, DamagedPage, PagesWritten };
+    enum class Kind { PageDone, DamagedPage, PagesWritten, Recognising };
     Kind kind = Kind::PageDone;
     int number = 0; // N, or K
     int pageCount = 0; // M
@@ -36,6 +38,7 @@ struct DjVuConvertLine {
 std::string pageDoneLine(int page, int pageCount);
 std::string damagedPageLine(int page, std::string_view reason);
 std::string pagesWrittenLine(int count);
+std::string recognisingPageLine(int page, int pageCount);
 
 // Nothing for a line that is none of them.
 std::optional<DjVuConvertLine> parseDjVuConvertLine(std::string_view line);

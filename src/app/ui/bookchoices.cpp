@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -43,19 +44,25 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
     , m_device(new ElidedComboBox(this))
     , m_trim(new QCheckBox(QStringLiteral("Trim margins"), this))
     , m_split(new QCheckBox(QStringLiteral("Split spreads"), this))
+    , m_recognise(new QCheckBox(QStringLiteral("Recognise text"), parent))
 {
     setObjectName(QStringLiteral("BookChoices"));
     m_format->setObjectName(QStringLiteral("FormatBox"));
     m_device->setObjectName(QStringLiteral("DeviceBox"));
     m_trim->setObjectName(QStringLiteral("TrimMargins"));
     m_split->setObjectName(QStringLiteral("SplitSpreads"));
+    m_recognise->setObjectName(QStringLiteral("RecogniseText"));
     m_format->setToolTip(QStringLiteral("The e-book format of every book the next run makes: MOBI or AZW3 for "
-                                        "Kindle readers, EPUB for most others"));
+                                        "Kindle readers, EPUB for most others. Only the EPUB carries each page's "
+                                        "text, so only it can be searched"));
     m_trim->setToolTip(QStringLiteral("Crops the empty margins off every page before it is fitted, so the "
                                       "text fills more of the screen"));
     m_split->setToolTip(QStringLiteral("Makes every scan of two pages side by side (landscape, a white gutter in "
                                        "the middle) two pages, the left one first, or the right one first when the "
                                        "document says it reads from right to left"));
+    m_recognise->setToolTip(QStringLiteral("Reads the text off every page that has no text layer of its own "
+                                           "(with Tesseract, in the document's language, else English), so that "
+                                           "an EPUB can be searched; pages with a text layer keep it"));
 
     for (const BookFormat format : { BookFormat::Mobi, BookFormat::Azw3, BookFormat::Epub })
         m_format->addItem(formatText(format), static_cast<int>(format));
@@ -79,6 +86,7 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
     pageChoices->addWidget(m_trim);
     pageChoices->addWidget(m_split);
     layout->addLayout(pageChoices);
+    m_recognise->setFont(font);
 
     // Only the choice that changed is written, and not while the stored
     // ones are being shown.
@@ -99,6 +107,23 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
         if (!m_loading)
             Settings::SplitSpreads.write(m_settings, checked);
     });
+    connect(m_recognise, &QCheckBox::toggled, this, [this](bool checked) {
+        if (!m_loading)
+            Settings::RecogniseText.write(m_settings, checked);
+    });
+}
+
+void BookChoices::placeTextChoice(const QRect &place)
+{
+    m_recognise->setGeometry(place);
+}
+
+// The text choice stands apart from the row, but is held with it during a run.
+void BookChoices::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        m_recognise->setEnabled(isEnabled());
+    QWidget::changeEvent(event);
 }
 
 // The readers by name, maker by maker, then the screens by size for a
@@ -170,6 +195,7 @@ void BookChoices::load()
 
     m_trim->setChecked(readSwitch(m_settings, Settings::TrimMargins));
     m_split->setChecked(readSwitch(m_settings, Settings::SplitSpreads));
+    m_recognise->setChecked(readSwitch(m_settings, Settings::RecogniseText));
     m_loading = false;
 }
 
@@ -180,5 +206,6 @@ BookOptions BookChoices::options() const
     options.screen = screenFromText(m_device->currentData().toString()).value_or(QSize());
     options.trimMargins = m_trim->isChecked();
     options.splitSpreads = m_split->isChecked();
+    options.recogniseText = m_recognise->isChecked();
     return options;
 }

@@ -9,8 +9,8 @@ class QComboBox;
 class SettingsStore;
 
 // The kind of book a run makes: its format, the e-reader screen its pages
-// are fitted to, whether page margins are trimmed and whether two-page scans
-// are split. Each choice is stored
+// are fitted to, whether page margins are trimmed, whether two-page scans
+// are split and whether pages without text get recognised text. Each choice is stored
 // the moment it changes and read back at start-up. A run reads them once, as
 // it starts, so the window disables them until the run ends.
 class BookChoices : public QWidget {
@@ -22,6 +22,12 @@ public:
     // the default, which is stored again only when the user changes it.
     void load();
     BookOptions options() const;
+    // The row has no room left for "Recognise text": it stands at this
+    // place of the parent.
+    void placeTextChoice(const QRect &place);
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     void fillDevices();
@@ -37,5 +43,6 @@ private:
     QComboBox *m_device;
     QCheckBox *m_trim;
     QCheckBox *m_split;
+    QCheckBox *m_recognise;
     bool m_loading = false;
 };

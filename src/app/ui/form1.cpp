@@ -178,6 +178,8 @@ void Form1::createControls()
     // corner; the frame's border and a strip of its own background stay clear.
     m_bookChoices = new BookChoices(m_services.settings, Frame2);
     m_bookChoices->setGeometry(258, 89, 241, 30);
+    // Right of the first option's caption, above the folder's frame.
+    m_bookChoices->placeTextChoice(QRect(399, 17, 100, 17));
 
     for (QWidget *widget : { static_cast<QWidget *>(Frame2), static_cast<QWidget *>(Frame3),
              static_cast<QWidget *>(Option1), static_cast<QWidget *>(Option2), static_cast<QWidget *>(Text1) })

@@ -2,10 +2,12 @@
 
 #include "common/converterror.h"
 #include "decode/filedamage.h"
-#include "pipeline/pagedecoder.h"
 #include "encode/pageencoding.h"
 #include "page/placeholderpage.h"
+#include "pipeline/pagedecoder.h"
+#include "recognise/textrecogniser.h"
 
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -62,10 +64,19 @@ void ParallelPages::fail(const std::string &reason)
 void ParallelPages::work()
 {
     try {
+        std::optional<TextRecogniser> recogniser;
+        if (!m_recognitionLanguages.empty())
+            recogniser.emplace(m_recognitionLanguages);
         int pageIndex = 0;
         while (takePage(&pageIndex)) {
             try {
-                std::vector<RenderedPage> rendered = m_decoder.render(pageIndex);
+                std::optional<PageRecognition> recognition;
+                if (recogniser)
+                    recognition.emplace(*recogniser, [this, pageIndex] {
+                        if (m_recognitionListener)
+                            m_recognitionListener(pageIndex);
+                    });
+                std::vector<RenderedPage> rendered = m_decoder.render(pageIndex, recognition ? &*recognition : nullptr);
                 std::vector<EncodedPage> pieces;
                 for (size_t piece = 0; piece < rendered.size(); ++piece) {
                     EncodedPage &page = pieces.emplace_back(
