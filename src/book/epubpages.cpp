@@ -3,8 +3,8 @@
 #include "book/bookfault.h"
 #include "book/epubhref.h"
 #include "book/imageprobe.h"
+#include "book/placedwords.h"
 
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 namespace {
@@ -57,21 +57,6 @@ BookImage picture(const ZipArchive &archive, const QString &document, const QStr
     if (const std::optional<BookImage> image = probeImage(archive.read(href.path), href.path))
         return *image;
     throw BookFault(QStringLiteral("%1 is not a JPEG, PNG, GIF or BMP image").arg(href.path));
-}
-
-// The box a style attribute places its element at, in pixels; null unless
-// it gives left, top, width and height.
-QRect placedBox(const QString &style)
-{
-    static const QRegularExpression property(
-        QStringLiteral("(?:^|;)\\s*(left|top|width|height)\\s*:\\s*(-?\\d+(?:\\.\\d+)?)px\\s*(?=;|$)"));
-    QHash<QString, int> found;
-    for (const QRegularExpressionMatch &match : property.globalMatch(style))
-        found.insert(match.captured(1), qRound(match.captured(2).toDouble()));
-    if (found.size() < 4)
-        return {};
-    return QRect(found.value(QStringLiteral("left")), found.value(QStringLiteral("top")),
-        found.value(QStringLiteral("width")), found.value(QStringLiteral("height")));
 }
 
 } // namespace

@@ -322,12 +322,14 @@ QString ConversionRun::runTools(ErrorTrap &trap, Item &item)
     const QString tools = m_runFolder->path() + separatorText();
 
     ToolListener images(ToolListener::Tool::ImageConverter, progress, item.source);
-    // The image converter writes an EPUB itself, text layer and contents
-    // included; the other formats go on through the PDF to calibre.
-    const bool epub = m_options.format == BookFormat::Epub;
+    // The image converter writes an EPUB or an AZW3 itself, text layer and
+    // contents included; a MOBI goes on through the PDF to calibre.
+    const bool ownBook = m_options.format != BookFormat::Mobi;
     QStringList imageArguments { item.source, QStringLiteral("/silent") };
-    if (epub)
+    if (m_options.format == BookFormat::Epub)
         imageArguments << QStringLiteral("/epub=") + item.book;
+    else if (m_options.format == BookFormat::Azw3)
+        imageArguments << QStringLiteral("/azw3=") + item.book;
     else
         imageArguments << QStringLiteral("/convert=") + item.tiff << QStringLiteral("/info=") + item.info
                        << QStringLiteral("/cover=") + item.cover << QStringLiteral("/pictures=") + item.pictures;
@@ -351,7 +353,7 @@ QString ConversionRun::runTools(ErrorTrap &trap, Item &item)
     waitForImageConverter(trap);
     if (m_cancelled)
         return {};
-    if (epub)
+    if (ownBook)
         return checkBook(item, images);
     if (!trap.test(210, [&] { return isToolOutput(item.tiff); }))
         return QStringLiteral("the pages could not be read: no page images were written");

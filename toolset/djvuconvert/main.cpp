@@ -1,6 +1,6 @@
 // DjVuConvert: writes every page of a DjVu document into one multi-page TIFF
-// (each page a JPEG), or straight into a fixed-layout EPUB book.
-// Command line: DjVuConvert.exe SOURCE /silent (/convert=TARGET.tif | /epub=BOOK.epub)
+// (each page a JPEG), or straight into a fixed-layout EPUB or AZW3 book.
+// Command line: DjVuConvert.exe SOURCE /silent (/convert=TARGET.tif | /epub=BOOK.epub | /azw3=BOOK.azw3)
 //   [/pictures=FOLDER] (with /convert= only: also write each page's own
 //   picture into that folder, made when missing, as N.png, N.gif or N.jpg
 //   for page N from 1: a grey page, placeholders included, as a PNG of a few
@@ -18,16 +18,17 @@
 //   [/title=TITLE] (the book's title when the document gives none; with
 //   /info= it is the info file's title then)
 //   [/verbose] (reasons also quote the decoder's own words in parentheses)
-// The EPUB carries the document's title (else /title=, else the source's
-// file name, else "Untitled"), author, language, outline and text layer
-// itself. Every text is cleaned of what XML cannot carry (booktext.h).
+// The EPUB and the AZW3 (a Kindle fixed-layout book, azw3bookwriter.h) carry
+// the document's title (else /title=, else the source's file name, else
+// "Untitled"), author, language, outline and text layer themselves. Every
+// text is cleaned of what XML cannot carry (booktext.h).
 // Options come after the source, in any order; /silent is accepted and
 // changes nothing.
-// Exit code 0 when the TIFF or EPUB (and the info, cover and picture files)
+// Exit code 0 when the TIFF, EPUB or AZW3 (and the info, cover and picture files)
 // are complete; 3 when they are complete but some pages could not be read
 // (each stands in the book as a page saying "Page N could not be read");
 // otherwise 1 (2 for a bad command line) with one line on stderr and no
-// TIFF, EPUB, info, cover or picture file left behind. A document of which
+// TIFF, EPUB, AZW3, info, cover or picture file left behind. A document of which
 // no page can be read fails (1). Standard output carries one line for each
 // page written, "page N of M", and, just before that line for a page that
 // could not be read, one line "damaged page N: REASON" with the reason in
@@ -41,6 +42,7 @@
 #include "decode/bookoutline.h"
 #include "decode/booktext.h"
 #include "common/converterror.h"
+#include "write/azw3bookwriter.h"
 #include "write/coverimage.h"
 #include "write/epubbookwriter.h"
 #include "write/infofile.h"
@@ -68,6 +70,7 @@ struct CommandLine {
     std::string source;
     std::string target; // the TIFF
     std::string epub; // or the EPUB
+    std::string azw3; // or the AZW3
     std::string info; // empty: no info file
     std::string cover; // empty: no cover picture
     std::string title; // empty: the source's file name when the document has no title
@@ -86,6 +89,7 @@ bool parseCommandLine(int argc, char **argv, CommandLine *commandLine)
     commandLine->source = argv[1];
     const std::string convert = "/convert=";
     const std::string epub = "/epub=";
+    const std::string azw3 = "/azw3=";
     const std::string fit = "/fit=";
     const std::string info = "/info=";
     const std::string cover = "/cover=";
@@ -97,6 +101,8 @@ bool parseCommandLine(int argc, char **argv, CommandLine *commandLine)
             commandLine->target = argument.substr(convert.size());
         else if (argument.starts_with(epub))
             commandLine->epub = argument.substr(epub.size());
+        else if (argument.starts_with(azw3))
+            commandLine->azw3 = argument.substr(azw3.size());
         else if (argument.starts_with(info)) {
             commandLine->info = argument.substr(info.size());
             if (commandLine->info.empty())
@@ -130,7 +136,9 @@ bool parseCommandLine(int argc, char **argv, CommandLine *commandLine)
         return false;
     if (!commandLine->pictures.empty() && commandLine->target.empty())
         return false;
-    return !commandLine->source.empty() && commandLine->target.empty() != commandLine->epub.empty();
+    const int books
+        = int(!commandLine->target.empty()) + int(!commandLine->epub.empty()) + int(!commandLine->azw3.empty());
+    return !commandLine->source.empty() && books == 1;
 }
 
 // The book's language: what the metadata says, else what the text suggests.
@@ -189,17 +197,23 @@ bool convert(const CommandLine &commandLine)
     // Read before the pages, so that a failure costs no conversion, and a
     // two-page scan knows which of its pages comes first.
     std::optional<BookOutline> outline;
-    if (!commandLine.info.empty() || !commandLine.epub.empty() || commandLine.fit.splitSpreads)
+    if (!commandLine.info.empty() || !commandLine.epub.empty() || !commandLine.azw3.empty()
+        || commandLine.fit.splitSpreads)
         outline = BookOutline::read(plugin, decoder.document(), pageCount);
     if (commandLine.fit.splitSpreads)
         decoder.setRightToLeft(readsRightToLeft(*outline));
     std::optional<TiffBookWriter> tiff;
     std::optional<EpubBookWriter> epub;
+    std::optional<Azw3BookWriter> azw3;
     std::optional<PictureFolder> pictures;
     PageFormats formats;
     formats.jpegCover = !commandLine.cover.empty();
     if (!commandLine.epub.empty()) {
         epub.emplace(commandLine.epub);
+    } else if (!commandLine.azw3.empty()) {
+        azw3.emplace(commandLine.azw3);
+        // Kindles show a JPEG cover in their library.
+        formats.jpegCover = true;
     } else {
         // Split pages make the book's page count known only at its end.
         tiff.emplace(commandLine.target, commandLine.fit.splitSpreads ? 0 : pageCount);
@@ -227,8 +241,10 @@ bool convert(const CommandLine &commandLine)
         for (const EncodedPage &page : pieces) {
             if (tiff)
                 tiff->writePage(page);
-            else
+            else if (epub)
                 epub->addPage(page);
+            else
+                azw3->addPage(page);
             if (pictures)
                 pictures->write(written + 1, page);
             for (const PageWord &word : page.words)
@@ -258,9 +274,12 @@ bool convert(const CommandLine &commandLine)
     try {
         if (tiff)
             tiff->commit();
-        else
+        else if (epub)
             epub->commit({ titleOf(*outline, commandLine), outline->author, bookLanguage(*outline, language),
                 outline->date, outline->entries });
+        else
+            azw3->commit({ titleOf(*outline, commandLine), outline->author, bookLanguage(*outline, language),
+                outline->date, readsRightToLeft(*outline), outline->entries });
     } catch (const ConvertError &) {
         if (!commandLine.info.empty()) {
             std::error_code ignored;
@@ -281,7 +300,8 @@ int main(int argc, char **argv)
     if (!parseCommandLine(argc, argv, &commandLine)) {
         std::fprintf(stderr,
             "usage: DjVuConvert.exe SOURCE /silent (/convert=TARGET.tif [/pictures=FOLDER [/gif]] | "
-            "/epub=BOOK.epub) [/info=INFO.txt] [/cover=COVER.jpg] [/title=TITLE] [/fit=WIDTHxHEIGHT] [/trim] "
+            "/epub=BOOK.epub | /azw3=BOOK.azw3) [/info=INFO.txt] [/cover=COVER.jpg] [/title=TITLE] [/fit=WIDTHxHEIGHT] "
+            "[/trim] "
             "[/split] [/verbose]\n");
         return 2;
     }
