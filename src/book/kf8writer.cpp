@@ -5,6 +5,7 @@
 #include "book/kf8index.h"
 #include "book/kf8ncx.h"
 #include "book/kf8pagemarkup.h"
+#include "book/metadatalength.h"
 #include "book/palmdoc.h"
 
 #include <QDateTime>
@@ -113,6 +114,16 @@ QList<QByteArray> skeletonIndex(const QList<QPair<qsizetype, qsizetype>> &skelet
             { { 1, { 1, 1 } }, { 6, { start, length, start, length } } } });
     }
     return index.records();
+}
+
+// A date of the metadata ("YYYY", "YYYY-MM" or "YYYY-MM-DD") as the day
+// Kindles and calibre read from EXTH 106: the first of what it leaves open.
+QByteArray fullDate(const QString &date)
+{
+    QByteArray day = date.toUtf8();
+    while (day.count('-') < 2)
+        day += "-01";
+    return day;
 }
 
 // The Palm database around the records: its name (the title in ASCII, as
@@ -239,13 +250,13 @@ QByteArray Kf8Writer::book(const FixedLayoutMetadata &metadata) const
     records.append(QByteArray("\xe9\x8e\r\n", 4)); // the end of the book
 
     Exth exth;
-    const QByteArray title = metadata.title.toUtf8();
+    const QByteArray title = boundedMetadata(metadata.title).toUtf8();
     exth.add(503, title);
     if (!metadata.author.isEmpty())
-        exth.add(100, metadata.author.toUtf8());
+        exth.add(100, boundedMetadata(metadata.author).toUtf8());
     exth.add(524, metadata.language.toUtf8());
     if (!metadata.date.isEmpty())
-        exth.add(106, metadata.date.toUtf8());
+        exth.add(106, fullDate(metadata.date));
     // A book of its own in a Kindle's library, not a personal document.
     exth.add(501, "EBOK");
     exth.add(113, QUuid::createUuid().toByteArray(QUuid::WithoutBraces));

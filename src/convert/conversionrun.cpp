@@ -10,7 +10,7 @@
 #include "convert/cleanup.h"
 #include "convert/conversionhost.h"
 #include "convert/deployment.h"
-#include "convert/metadatalength.h"
+#include "book/metadatalength.h"
 #include "convert/naming.h"
 #include "convert/progressbar.h"
 #include "convert/resultfile.h"

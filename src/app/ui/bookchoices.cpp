@@ -50,7 +50,9 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
     m_trim->setObjectName(QStringLiteral("TrimMargins"));
     m_split->setObjectName(QStringLiteral("SplitSpreads"));
     m_format->setToolTip(QStringLiteral("The e-book format of every book the next run makes: MOBI or AZW3 for "
-                                        "Kindle readers, EPUB for most others"));
+                                        "Kindle readers, EPUB for most others. AZW3 and EPUB carry the "
+                                        "document's text over every page, so a reader can search, select and "
+                                        "look up its words; MOBI holds the page pictures only"));
     m_trim->setToolTip(QStringLiteral("Crops the empty margins off every page before it is fitted, so the "
                                       "text fills more of the screen"));
     m_split->setToolTip(QStringLiteral("Makes every scan of two pages side by side (landscape, a white gutter in "
