@@ -1,7 +1,5 @@
 #include "book/kf8index.h"
 
-#include <QtEndian>
-
 #include <bit>
 
 namespace {

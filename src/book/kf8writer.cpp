@@ -259,6 +259,7 @@ QByteArray Kf8Writer::book(const FixedLayoutMetadata &metadata) const
         exth.add(106, fullDate(metadata.date));
     // A book of its own in a Kindle's library, not a personal document.
     exth.add(501, "EBOK");
+    // An identifier of its own, which Kindles take for the book's ASIN.
     exth.add(113, QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
     exth.add(122, "true");
     exth.add(126, QByteArray::number(m_width) + 'x' + QByteArray::number(m_height));
@@ -266,8 +267,7 @@ QByteArray Kf8Writer::book(const FixedLayoutMetadata &metadata) const
     exth.add(527, metadata.rightToLeft ? "rtl" : "ltr");
     exth.addNumber(201, coverOffset);
     exth.addNumber(203, 0); // the cover is a real one
-    exth.addNumber(202, coverOffset);
-    exth.add(129, "kindle:embed:" + kf8Base32(coverOffset + 1, 4));
+    exth.addNumber(202, coverOffset); // the cover is its own thumbnail
     exth.addNumber(125, resourceCount);
     exth.addNumber(131, 0);
 
