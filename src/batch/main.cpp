@@ -147,7 +147,7 @@ int main(int argc, char *argv[])
     }
     // Refused before any document is touched: every book would lack its text.
     if (options.book.recogniseText && !carriesText(options.book.format)) {
-        printUsageError(QStringLiteral("--ocr needs --format epub: a %1 book carries no text")
+        printUsageError(QStringLiteral("--ocr needs --format epub or azw3: a %1 book carries no text")
                             .arg(fileExtension(options.book.format).toUpper()));
         return ExitUsage;
     }

@@ -5,10 +5,10 @@
 
 #include <exception>
 
-// Why a book cannot be read or written. The readers raise it wherever the
-// bytes stop making sense, so that every bounds check is one line, and
-// readBook turns it into BookContents::problem: it never leaves readBook.
-// The EPUB writer raises it to its caller, with the reason in plain words.
+// Why a book cannot be read. The readers raise it wherever the bytes stop
+// making sense, so that every bounds check is one line, and readBook turns
+// it into BookContents::problem. It never leaves readBook. The book writers
+// raise it too, with the reason in plain words.
 class BookFault : public std::exception {
 public:
     explicit BookFault(const QString &reason)

@@ -21,7 +21,7 @@ QString fileExtension(BookFormat format)
 
 bool carriesText(BookFormat format)
 {
-    return format == BookFormat::Epub;
+    return format != BookFormat::Mobi;
 }
 
 std::optional<BookFormat> parseBookFormat(QStringView text)

@@ -4,6 +4,7 @@
 #include "book/epubhref.h"
 #include "book/epublayout.h"
 #include "book/imageprobe.h"
+#include "book/placedwords.h"
 
 #include <QXmlStreamReader>
 

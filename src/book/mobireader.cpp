@@ -9,6 +9,7 @@
 #include "book/mobitext.h"
 #include "book/mobitoc.h"
 #include "book/palmdatabase.h"
+#include "book/placedwords.h"
 
 namespace {
 
@@ -79,6 +80,23 @@ qint64 kf8PartStart(const PalmDatabase &database, const MobiHeader &first)
         && *start >= 1 && *start < quint32(database.recordCount()) && database.record(*start - 1) == "BOUNDARY")
         return *start;
     return -1;
+}
+
+// The words each XHTML file places over its first picture, one list per
+// page as in an EPUB.
+QList<QList<BookWord>> kf8PageText(const Kf8Text &text, const QList<qsizetype> &pagePositions)
+{
+    QList<QList<BookWord>> pageText(pagePositions.size());
+    const QList<qsizetype> &starts = text.fileStarts();
+    qsizetype page = 0;
+    for (qsizetype file = 0; file < starts.size(); ++file) {
+        const qsizetype end = file + 1 < starts.size() ? starts[file + 1] : text.markup().size();
+        while (page < pagePositions.size() && pagePositions[page] < starts[file])
+            ++page;
+        if (page < pagePositions.size() && pagePositions[page] < end)
+            pageText[page] = placedWords(QByteArrayView(text.markup()).sliced(starts[file], end - starts[file]));
+    }
+    return pageText;
 }
 
 QString printable(const QByteArray &bytes)
@@ -176,6 +194,9 @@ BookContents readMobiBook(QByteArrayView file, BookFormat format)
         book.pages.append(*page);
         pagePositions.append(image.position);
     }
+
+    if (kf8Text)
+        book.pageText = kf8PageText(*kf8Text, pagePositions);
 
     if (header.ncxIndex != MobiHeader::NoIndex) {
         const MobiIndex ncx(database, partStart + header.ncxIndex);

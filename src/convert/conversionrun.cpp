@@ -9,7 +9,7 @@
 #include "convert/cleanup.h"
 #include "convert/conversionhost.h"
 #include "convert/deployment.h"
-#include "convert/metadatalength.h"
+#include "book/metadatalength.h"
 #include "convert/naming.h"
 #include "convert/progressbar.h"
 #include "convert/resultfile.h"
@@ -364,13 +364,15 @@ Result<> ConversionRun::runTools(ErrorTrap &trap, Item &item)
     const QString tools = m_runFolder->path() + separatorText();
 
     ToolListener images(ToolListener::Tool::ImageConverter, progress, item.source);
-    // The image converter writes an EPUB itself, text layer and contents
-    // included; the other formats go on through the PDF to calibre.
-    const bool epub = m_options.format == BookFormat::Epub;
+    // The image converter writes an EPUB or an AZW3 itself, text layer and
+    // contents included; a MOBI goes on through the PDF to calibre.
+    const bool ownBook = m_options.format != BookFormat::Mobi;
     DjVuConvertOptions image;
     image.source = item.source.toStdString();
-    if (epub) {
+    if (m_options.format == BookFormat::Epub) {
         image.epub = item.book.toStdString();
+    } else if (m_options.format == BookFormat::Azw3) {
+        image.azw3 = item.book.toStdString();
     } else {
         image.tiff = item.tiff.toStdString();
         image.info = item.info.toStdString();
@@ -400,7 +402,7 @@ Result<> ConversionRun::runTools(ErrorTrap &trap, Item &item)
     waitForImageConverter(trap);
     if (m_cancelled)
         return {};
-    if (epub)
+    if (ownBook)
         return checkBook(item, images);
     if (!trap.test(210, [&] { return isToolOutput(item.tiff); }))
         return Failure { QStringLiteral("the pages could not be read: no page images were written") };

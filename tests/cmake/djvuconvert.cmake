@@ -52,3 +52,10 @@ quarvel_test_settings(unit/test_recognisedtext
   DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
   DEPENDS djvuconvert djvuplugin quarvel-convert
   PROPERTIES TIMEOUT 600)
+
+# The AZW3 test starts the converter from the tool set folder, reads the book
+# back and has calibre and libmobi's mobitool read it too.
+quarvel_test_settings(unit/test_azw3book
+  DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
+  DEPENDS djvuconvert djvuplugin
+  PROPERTIES TIMEOUT 600)

@@ -334,7 +334,7 @@ void BookChoicesTest::splitChoiceIsStoredHeldAndGoesToTheRun()
 
 // "Recognise text" is stored as it changes and held while a run goes; the
 // image converter is asked to recognise pages only for a book that carries
-// text (EPUB), not for a MOBI, which would drop the words.
+// text (EPUB, AZW3), not for a MOBI, which would drop the words.
 void BookChoicesTest::recogniseChoiceIsStoredHeldAndGoesToAnEpubRun()
 {
     m_settings->write(QStringLiteral("Format"), QStringLiteral("EPUB"));
@@ -343,7 +343,7 @@ void BookChoicesTest::recogniseChoiceIsStoredHeldAndGoesToAnEpubRun()
     QCheckBox *recognise = recogniseBox();
     QCOMPARE(recognise->text(), QStringLiteral("Recognise text"));
     QVERIFY(recognise->toolTip().contains(QStringLiteral("text layer")));
-    QVERIFY(formatBox()->toolTip().contains(QStringLiteral("Only the EPUB carries")));
+    QVERIFY(formatBox()->toolTip().contains(QStringLiteral("AZW3 and EPUB carry")));
     QVERIFY(!recognise->isChecked());
     QVERIFY(!form.bookOptions().recogniseText);
     QTest::mouseClick(recognise, Qt::LeftButton);

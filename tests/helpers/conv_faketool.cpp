@@ -168,10 +168,13 @@ int main(int argc, char *argv[])
         }
         return code;
     }
-    const std::string epubPrefix = "/epub=";
-    if (tool == "DjVuConvert.exe" && arguments.size() >= 3 && arguments[1] == "/silent"
-        && arguments[2].rfind(epubPrefix, 0) == 0)
-        return convert(tool, arguments[0], arguments[2].substr(epubPrefix.size()), "EPUB");
+    // The formats the image converter writes as books of its own.
+    for (const auto &[prefix, format] :
+        { std::pair<std::string, std::string> { "/epub=", "EPUB" }, { "/azw3=", "AZW3" } }) {
+        if (tool == "DjVuConvert.exe" && arguments.size() >= 3 && arguments[1] == "/silent"
+            && arguments[2].rfind(prefix, 0) == 0)
+            return convert(tool, arguments[0], arguments[2].substr(prefix.size()), format);
+    }
     if (tool == "tiff2pdf.exe" && arguments.size() == 4 && arguments[0] == "-z" && arguments[2] == "-o")
         return convert(tool, arguments[1], arguments[3], "PDF");
     if (tool == "ebook-convert.exe" && arguments.size() >= 2)

@@ -280,6 +280,18 @@ void TestConversionRun::toolsGetTheirCommandLines()
             .join(u'\t'));
     QCOMPARE(checked, QList<BookFormat>({ BookFormat::Epub }));
     QCOMPARE(readFile(m_out->path() + u'/' + base + QStringLiteral(".epub")), "EPUB\n" + DjVu + "LANGUAGE=ru pages");
+
+    // So is an AZW3, the Kindle's fixed-layout book with the text layer.
+    m_host->options.format = BookFormat::Azw3;
+    m_run->run();
+    const QStringList azw3Log = logLines().mid(7);
+    QCOMPARE(azw3Log.size(), 1);
+    const QString azw3Run = QFileInfo(azw3Log.at(0).section(u'\t', 3, 3).mid(QStringLiteral("/azw3=").size())).path();
+    QCOMPARE(azw3Log.at(0),
+        QStringList({ "DjVuConvert.exe", src, "/silent", "/azw3=" + azw3Run + "/1.azw3", "/title=" + base })
+            .join(u'\t'));
+    QCOMPARE(checked, QList<BookFormat>({ BookFormat::Epub, BookFormat::Azw3 }));
+    QCOMPARE(readFile(m_out->path() + u'/' + base + QStringLiteral(".azw3")), "AZW3\n" + DjVu + "LANGUAGE=ru pages");
 }
 
 // Every multi-file document's index is "index.djvu": its book, its title,

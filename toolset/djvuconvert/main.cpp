@@ -1,8 +1,8 @@
 // DjVuConvert: writes every page of a DjVu document into one multi-page TIFF
-// (each page a JPEG), or straight into a fixed-layout EPUB book. Its command
-// line, output lines and exit codes are the protocol the conversion run reads
-// them by (protocol/djvuconvertoptions.h, protocol/djvuconvertoutput.h):
-//   DjVuConvert.exe SOURCE /silent (/convert=TARGET.tif | /epub=BOOK.epub)
+// (each page a JPEG), or straight into a fixed-layout EPUB or AZW3 book. Its
+// command line, output lines and exit codes are the protocol the conversion
+// run reads them by (protocol/djvuconvertoptions.h, protocol/djvuconvertoutput.h):
+//   DjVuConvert.exe SOURCE /silent (/convert=TARGET.tif | /epub=BOOK.epub | /azw3=BOOK.azw3)
 //   [/pictures=FOLDER] (with /convert= only: also write each page's own
 //   picture into that folder, made when missing, as N.png, N.gif or N.jpg
 //   for page N from 1: a grey page, placeholders included, as a PNG of a few
@@ -26,17 +26,18 @@
 //   metadata language when its pack is installed, else in English. A given
 //   language, or English, whose pack is missing fails before any page is
 //   read. Just before a page is read so, a line "recognising page N of M")
-// The EPUB carries the document's title (else /title=, else the source's
-// file name, else "Untitled"), author, language, outline and text layer
-// itself. Every text is cleaned of what XML cannot carry (booktext.h).
+// The EPUB and the AZW3 (a Kindle fixed-layout book, azw3bookwriter.h) carry
+// the document's title (else /title=, else the source's file name, else
+// "Untitled"), author, language, outline and text layer themselves. Every
+// text is cleaned of what XML cannot carry (booktext.h).
 // A failure (exit code 1, 2 for a bad command line) leaves one line on
-// stderr and no TIFF, EPUB, info, cover or picture file behind; a document
-// of which no page can be read fails. A page that cannot be read stands in
-// the book as a page saying "Page N could not be read", and its "damaged
-// page" line gives the reason in plain words ("the file is cut short after
-// 81,920 bytes", "page 3 is damaged", "the file p0003.djvu of page 3 is
-// missing", "the page file name ../x leaves the document's folder"; file
-// names quoted and escaped where they hold control characters).
+// stderr and no TIFF, EPUB, AZW3, info, cover or picture file behind; a
+// document of which no page can be read fails. A page that cannot be read
+// stands in the book as a page saying "Page N could not be read", and its
+// "damaged page" line gives the reason in plain words ("the file is cut
+// short after 81,920 bytes", "page 3 is damaged", "the file p0003.djvu of
+// page 3 is missing", "the page file name ../x leaves the document's
+// folder"; file names quoted and escaped where they hold control characters).
 
 #include "common/converterror.h"
 #include "decode/bookoutline.h"
@@ -47,6 +48,7 @@
 #include "pipeline/pagedecoder.h"
 #include "pipeline/parallelpages.h"
 #include "recognise/ocrlanguages.h"
+#include "write/azw3bookwriter.h"
 #include "write/coverimage.h"
 #include "write/epubbookwriter.h"
 #include "write/infofile.h"
@@ -125,7 +127,8 @@ bool convert(const CommandLine &commandLine)
     // two-page scan knows which of its pages comes first.
     std::optional<BookOutline> outline;
     const bool recognise = commandLine.ocr || !commandLine.ocrLanguages.empty();
-    if (!commandLine.info.empty() || !commandLine.epub.empty() || commandLine.split || recognise)
+    if (!commandLine.info.empty() || !commandLine.epub.empty() || !commandLine.azw3.empty() || commandLine.split
+        || recognise)
         outline = BookOutline::read(plugin, decoder.document(), pageCount);
     if (commandLine.split)
         decoder.setRightToLeft(readsRightToLeft(*outline));
@@ -136,11 +139,16 @@ bool convert(const CommandLine &commandLine)
         ocrLanguages = recognitionLanguages(commandLine.ocrLanguages, languageTagFromMetadata(outline->language));
     std::optional<TiffBookWriter> tiff;
     std::optional<EpubBookWriter> epub;
+    std::optional<Azw3BookWriter> azw3;
     std::optional<PictureFolder> pictures;
     PageFormats formats;
     formats.jpegCover = !commandLine.cover.empty();
     if (!commandLine.epub.empty()) {
         epub.emplace(commandLine.epub);
+    } else if (!commandLine.azw3.empty()) {
+        azw3.emplace(commandLine.azw3);
+        // Kindles show a JPEG cover in their library.
+        formats.jpegCover = true;
     } else {
         // Split pages make the book's page count known only at its end.
         tiff.emplace(commandLine.tiff, commandLine.split ? 0 : pageCount);
@@ -176,8 +184,10 @@ bool convert(const CommandLine &commandLine)
         for (const EncodedPage &page : pieces) {
             if (tiff)
                 tiff->writePage(page);
-            else
+            else if (epub)
                 epub->addPage(page);
+            else
+                azw3->addPage(page);
             if (pictures)
                 pictures->write(written + 1, page);
             for (const PageWord &word : page.words)
@@ -207,9 +217,12 @@ bool convert(const CommandLine &commandLine)
     try {
         if (tiff)
             tiff->commit();
-        else
+        else if (epub)
             epub->commit({ titleOf(*outline, commandLine), outline->author, bookLanguage(*outline, language),
                 outline->date, outline->entries });
+        else
+            azw3->commit({ titleOf(*outline, commandLine), outline->author, bookLanguage(*outline, language),
+                outline->date, readsRightToLeft(*outline), outline->entries });
     } catch (const ConvertError &) {
         if (!commandLine.info.empty()) {
             std::error_code ignored;
@@ -231,8 +244,8 @@ int main(int argc, char **argv)
     if (!parsed) {
         std::fprintf(stderr,
             "usage: DjVuConvert.exe SOURCE /silent (/convert=TARGET.tif [/pictures=FOLDER [/gif]] | "
-            "/epub=BOOK.epub) [/info=INFO.txt] [/cover=COVER.jpg] [/title=TITLE] [/fit=WIDTHxHEIGHT] [/trim] "
-            "[/split] [/verbose] [/ocr[=LANGUAGES]]\n");
+            "/epub=BOOK.epub | /azw3=BOOK.azw3) [/info=INFO.txt] [/cover=COVER.jpg] [/title=TITLE] "
+            "[/fit=WIDTHxHEIGHT] [/trim] [/split] [/verbose] [/ocr[=LANGUAGES]]\n");
         return int(DjVuConvertExit::BadCommandLine);
     }
     const CommandLine &commandLine = *parsed;

@@ -20,6 +20,7 @@ struct Option {
 constexpr Option Table[] = {
     { "/convert=", &Options::tiff },
     { "/epub=", &Options::epub },
+    { "/azw3=", &Options::azw3 },
     { "/info=", &Options::info, true },
     { "/cover=", &Options::cover, true },
     { "/pictures=", &Options::pictures, true },
@@ -137,7 +138,8 @@ std::optional<DjVuConvertOptions> parseDjVuConvertArguments(const std::vector<st
         return std::nullopt;
     if (!options.pictures.empty() && options.tiff.empty())
         return std::nullopt;
-    if (options.source.empty() || options.tiff.empty() == options.epub.empty())
+    const int books = int(!options.tiff.empty()) + int(!options.epub.empty()) + int(!options.azw3.empty());
+    if (options.source.empty() || books != 1)
         return std::nullopt;
     return options;
 }

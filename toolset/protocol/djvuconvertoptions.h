@@ -19,7 +19,8 @@ struct DjVuConvertOptions {
 
     std::string source;
     std::string tiff; // /convert=TARGET.tif: one TIFF of JPEG pages
-    std::string epub; // /epub=BOOK.epub: or the EPUB itself; exactly one of the two
+    std::string epub; // /epub=BOOK.epub: or the EPUB itself
+    std::string azw3; // /azw3=BOOK.azw3: or a Kindle fixed-layout book; exactly one of the three
     std::string info; // /info=INFO.txt: the info file (bookinfo.h); empty: none
     std::string cover; // /cover=COVER.jpg: the first page as a picture of its own; empty: none
     std::string pictures; // /pictures=FOLDER, with /convert= only: each page's picture for the book
@@ -41,6 +42,6 @@ std::vector<std::string> djvuConvertArguments(const DjVuConvertOptions &options)
 // The arguments after the program's name read back; nothing for a command
 // line the tool refuses (an unknown option, an empty /info=, /cover= or
 // /pictures=, a malformed /fit=, /gif without /pictures=, /pictures= without
-// /convert=, neither or both of /convert= and /epub=). A later option of the
+// /convert=, not exactly one of /convert=, /epub= and /azw3=). A later option of the
 // same name wins.
 std::optional<DjVuConvertOptions> parseDjVuConvertArguments(const std::vector<std::string> &arguments);

@@ -53,8 +53,9 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
     m_split->setObjectName(QStringLiteral("SplitSpreads"));
     m_recognise->setObjectName(QStringLiteral("RecogniseText"));
     m_format->setToolTip(QStringLiteral("The e-book format of every book the next run makes: MOBI or AZW3 for "
-                                        "Kindle readers, EPUB for most others. Only the EPUB carries each page's "
-                                        "text, so only it can be searched"));
+                                        "Kindle readers, EPUB for most others. AZW3 and EPUB carry the "
+                                        "document's text over every page, so a reader can search, select and "
+                                        "look up its words; MOBI holds the page pictures only"));
     m_trim->setToolTip(QStringLiteral("Crops the empty margins off every page before it is fitted, so the "
                                       "text fills more of the screen"));
     m_split->setToolTip(QStringLiteral("Makes every scan of two pages side by side (landscape, a white gutter in "
@@ -62,7 +63,7 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
                                        "document says it reads from right to left"));
     m_recognise->setToolTip(QStringLiteral("Reads the text off every page that has no text layer of its own "
                                            "(with Tesseract, in the document's language, else English), so that "
-                                           "an EPUB can be searched; pages with a text layer keep it"));
+                                           "an EPUB or AZW3 can be searched; pages with a text layer keep it"));
 
     for (const BookFormat format : { BookFormat::Mobi, BookFormat::Azw3, BookFormat::Epub })
         m_format->addItem(formatText(format), static_cast<int>(format));
