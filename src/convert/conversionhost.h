@@ -35,11 +35,11 @@ struct BookOptions {
     // A two-page scan becomes its two pages.
     bool splitSpreads = false;
     // Pages without a text layer get the words Tesseract reads off them, in
-    // a book that carries words (EPUB).
+    // a book that carries words (EPUB, AZW3).
     bool recogniseText = false;
     // Tesseract's names of the languages to read, "+" between them
     // (convert/ocrlanguages.h); empty: the document's language, else English.
-    QString ocrLanguages;
+    QString ocrLanguages {};
 };
 
 // What a conversion run needs from the place it runs in: the main window, or
