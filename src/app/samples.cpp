@@ -12,9 +12,9 @@
 #include <QStringList>
 
 namespace {
-const QString OpenFolderQuestion = QStringLiteral(
-    "Would you like this software to open the folder where these sample files are stored "
-    "(so that you can view them before working with them)?");
+const QString OpenFolderQuestion
+    = QStringLiteral("Would you like this software to open the folder where these sample files are stored "
+                     "(so that you can view them before working with them)?");
 
 QString sampleFolder(const QString &applicationFolder)
 {
@@ -43,8 +43,8 @@ void CaptureSamples(SettingsStore &settings, const QString &applicationFolder)
     Settings::Snapshot.write(settings, scrambledForStore(paths.join(u'|')));
 }
 
-void LoadSamples(FileList &list, Dialogs &dialogs, DesktopShell &shell, SettingsStore &settings,
-                 const QString &applicationFolder)
+void LoadSamples(
+    FileList &list, Dialogs &dialogs, DesktopShell &shell, SettingsStore &settings, const QString &applicationFolder)
 {
     const QString recorded = unscrambledFromStore(Settings::Snapshot.read(settings));
     for (const QString &path : recorded.split(u'|')) {

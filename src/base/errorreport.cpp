@@ -19,10 +19,9 @@ void ErrorReporter::report(const RuntimeError &error, const QString &location, i
     m_show(reportText(error.description(), location, line, m_supportAddress));
 }
 
-QString ErrorReporter::reportText(const QString &description, const QString &location, int line,
-                                  const QString &supportAddress)
+QString ErrorReporter::reportText(
+    const QString &description, const QString &location, int line, const QString &supportAddress)
 {
-    return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ")
-        + QString::number(line) + QStringLiteral("\r\r") + QStringLiteral("Please email screenshot of this message to ")
-        + supportAddress;
+    return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ") + QString::number(line)
+        + QStringLiteral("\r\r") + QStringLiteral("Please email screenshot of this message to ") + supportAddress;
 }

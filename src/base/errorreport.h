@@ -30,8 +30,8 @@ public:
     void report(const RuntimeError &error, const QString &location, int line);
 
     // The report's text, joined exactly as the user sees it.
-    static QString reportText(const QString &description, const QString &location, int line,
-                              const QString &supportAddress);
+    static QString reportText(
+        const QString &description, const QString &location, int line, const QString &supportAddress);
 
 private:
     std::function<void(const QString &)> m_show;

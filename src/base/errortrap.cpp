@@ -29,8 +29,8 @@ bool ErrorTrap::run(int line, const std::function<void()> &statement)
     } catch (const RuntimeError &error) {
         m_reporter.report(error, m_location, line);
     } catch (const std::exception &error) {
-        m_reporter.report(RuntimeError(ErrorNumber::InvalidProcedureCall, QString::fromLocal8Bit(error.what())),
-                          m_location, line);
+        m_reporter.report(
+            RuntimeError(ErrorNumber::InvalidProcedureCall, QString::fromLocal8Bit(error.what())), m_location, line);
     }
     return false;
 }

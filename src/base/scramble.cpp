@@ -4,8 +4,7 @@
 
 namespace {
 // Walks text and key together; the key repeats.
-template<typename Combine>
-QByteArray combineWithKey(const QByteArray &text, const QByteArray &key, Combine combine)
+template <typename Combine> QByteArray combineWithKey(const QByteArray &text, const QByteArray &key, Combine combine)
 {
     QByteArray result(text.size(), Qt::Uninitialized);
     qsizetype keyPosition = 0;

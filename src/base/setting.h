@@ -8,8 +8,7 @@
 // One key of the settings store, with the type of its value and the value an
 // absent key reads as. The store is handed in at each use, so tests give
 // their own.
-template<typename T>
-class Setting {
+template <typename T> class Setting {
 public:
     Setting(QString key, T defaultValue)
         : m_key(std::move(key))

@@ -10,8 +10,7 @@
 // A key of the settings store whose default depends on the machine (the
 // user's desktop folder, say). The declaration cannot know that value, so
 // every read names who works it out; it is asked only when the key is absent.
-template<typename T>
-class SuppliedSetting {
+template <typename T> class SuppliedSetting {
 public:
     using DefaultSupplier = std::function<T()>;
 

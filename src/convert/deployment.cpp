@@ -176,7 +176,8 @@ bool deployToolSet(ErrorTrap &trap, const ToolSource &tools, const QString &work
     if (folderSet)
         step(150, [&] {
             if (!unzip.Unzip())
-                throw RuntimeError(ErrorNumber::PathFileAccessError, QStringLiteral("The e-book converter could not be unpacked"));
+                throw RuntimeError(
+                    ErrorNumber::PathFileAccessError, QStringLiteral("The e-book converter could not be unpacked"));
         });
     step(152, [&] { DeleteFileQuiet(archive); });
     return deployed;

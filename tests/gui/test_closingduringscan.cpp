@@ -1,5 +1,5 @@
-#include "base/settingsstore.h"
 #include "app/ui/form1.h"
+#include "base/settingsstore.h"
 #include "input/ui/filelistview.h"
 #include "support/form1controls.h"
 #include "support/scripteddialogs.h"

@@ -1,6 +1,6 @@
-#include "base/settings.h"
 #include "app/ui/form1.h"
 #include "app/ui/textprogressbar.h"
+#include "base/settings.h"
 #include "input/ui/filelistview.h"
 #include "support/form1controls.h"
 #include "support/scripteddialogs.h"
@@ -67,15 +67,15 @@ static void hover(QWidget *widget, QPointF position = {})
 {
     if (position.isNull())
         position = QRectF(widget->rect()).center();
-    QMouseEvent move(QEvent::MouseMove, position, widget->mapToGlobal(position), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
+    QMouseEvent move(
+        QEvent::MouseMove, position, widget->mapToGlobal(position), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
 }
 
 Form1 &Form1Test::start(int roll)
 {
     m_form.reset(new Form1({ m_dialogs, m_shell, *m_settings, m_appFolder->path(), [roll] { return roll; },
-                             [this] { return m_desktop; } }));
+        [this] { return m_desktop; } }));
     m_form->Form_Load();
     m_form->show();
     return *m_form;
@@ -108,9 +108,12 @@ void Form1Test::storedOptionsAreRestored_data()
     QTest::addColumn<QString>("option2");
     QTest::addColumn<bool>("option1Selected");
     QTest::addColumn<bool>("option2Selected");
-    QTest::newRow("results beside the sources") << "False" << "True" << false << true;
-    QTest::newRow("neither selected") << "False" << "False" << false << false;
-    QTest::newRow("numbers") << "-1" << "0" << true << false;
+    QTest::newRow("results beside the sources") << "False"
+                                                << "True" << false << true;
+    QTest::newRow("neither selected") << "False"
+                                      << "False" << false << false;
+    QTest::newRow("numbers") << "-1"
+                             << "0" << true << false;
 }
 
 void Form1Test::storedOptionsAreRestored()
@@ -286,8 +289,8 @@ void Form1Test::handPointerComesFromTheCursorFile()
     hover(Form1Controls(start()).PushButton2);
     QCOMPARE(m_form->cursor().shape(), Qt::ArrowCursor); // no cursor file: no special image
 
-    QVERIFY(QFile::copy(QStringLiteral(QUARVEL_SOURCE_DIR "/assets/HAND-M.CUR"),
-                        m_appFolder->filePath(QStringLiteral("HAND-M.CUR"))));
+    QVERIFY(QFile::copy(
+        QStringLiteral(QUARVEL_SOURCE_DIR "/assets/HAND-M.CUR"), m_appFolder->filePath(QStringLiteral("HAND-M.CUR"))));
     Form1 &form = start();
     const Form1Controls ui(form);
     hover(ui.PushButton2);

@@ -168,7 +168,8 @@ void RunWindowTest::stopEndsTheRunAndKeepsWhatWasMade()
     QVERIFY(stopShown);
     QVERIFY(barClear);
     QCOMPARE(m_dialogs.messages,
-        QStringList({ "Stopped.\n\n1 file converted before the stop into " + m_out + "/\n\n1 file stopped, 1 not started." }));
+        QStringList(
+            { "Stopped.\n\n1 file converted before the stop into " + m_out + "/\n\n1 file stopped, 1 not started." }));
     QVERIFY(m_dialogs.messages.first().startsWith(QStringLiteral("Stopped.")));
     QVERIFY2(!processHasArgument(slow), "the tool outlived the stop");
     QCOMPARE(logLines().size(), 4);
@@ -324,7 +325,8 @@ void RunWindowTest::finishMessageOffersTheFolder()
         expected = QStringLiteral("Done.\n\n2 files converted.");
     } else {
         m_ui->ListView1->append(m_in + QStringLiteral("/missing.djvu"));
-        expected = QStringLiteral("Done.\n\n1 of 1 files could not be converted:\nmissing.djvu: the document does not exist");
+        expected = QStringLiteral(
+            "Done.\n\n1 of 1 files could not be converted:\nmissing.djvu: the document does not exist");
     }
     m_dialogs.actionAnswers.enqueue(chooseAction);
 

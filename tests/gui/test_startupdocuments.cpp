@@ -51,13 +51,15 @@ void TestStartupDocuments::commandLineFillsTheList_data()
     QTest::newRow("a file") << QStringList { "@loose.djvu" } << QStringList { "loose.djvu" };
     QTest::newRow("a file named relative to the current folder")
         << QStringList { "shelf/a.djvu" } << QStringList { "shelf/a.djvu" };
-    QTest::newRow("a file of any type, as given") << QStringList { "@shelf/notes.txt" } << QStringList { "shelf/notes.txt" };
+    QTest::newRow("a file of any type, as given")
+        << QStringList { "@shelf/notes.txt" } << QStringList { "shelf/notes.txt" };
     QTest::newRow("a missing file, as given") << QStringList { "@gone.djvu" } << QStringList { "gone.djvu" };
     QTest::newRow("a folder: its DjVu files, then those of each level below")
         << QStringList { "@shelf" } << QStringList { "shelf/a.djvu", "shelf/sub/b.djvu", "shelf/sub/deeper/d.djvu" };
     QTest::newRow("a folder with a trailing separator")
         << QStringList { "@shelf/sub/" } << QStringList { "shelf/sub/b.djvu", "shelf/sub/deeper/d.djvu" };
-    QTest::newRow("a relative folder") << QStringList { "shelf/sub" } << QStringList { "shelf/sub/b.djvu", "shelf/sub/deeper/d.djvu" };
+    QTest::newRow("a relative folder") << QStringList { "shelf/sub" }
+                                       << QStringList { "shelf/sub/b.djvu", "shelf/sub/deeper/d.djvu" };
     QTest::newRow("files and folders in the order given")
         << QStringList { "@loose.djvu", "@shelf/sub", "@shelf/a.djvu" }
         << QStringList { "loose.djvu", "shelf/sub/b.djvu", "shelf/sub/deeper/d.djvu", "shelf/a.djvu" };
@@ -75,7 +77,7 @@ void TestStartupDocuments::commandLineFillsTheList()
     TreeFixture tree;
     QVERIFY(tree.isValid());
     tree.addFiles({ "loose.djvu", "-dash.djvu", "shelf/a.djvu", "shelf/notes.txt", "shelf/sub/b.djvu",
-                    "shelf/sub/deeper/d.djvu", "shelf/sub/scan.tif" });
+        "shelf/sub/deeper/d.djvu", "shelf/sub/scan.tif" });
     QVERIFY(QDir::setCurrent(tree.root()));
 
     QTemporaryDir appFolder;

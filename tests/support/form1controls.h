@@ -14,8 +14,7 @@
 
 // The child of the given type and object name. A test cannot go on without
 // it, so a missing or renamed control ends the test program with its name.
-template<typename Control>
-Control *namedChild(const QObject &parent, const char *name)
+template <typename Control> Control *namedChild(const QObject &parent, const char *name)
 {
     auto *control = parent.findChild<Control *>(QLatin1String(name));
     if (!control)

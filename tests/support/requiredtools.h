@@ -14,11 +14,11 @@ inline bool toolsRequired()
 
 // Skips the test (fails it when tools are required) unless available holds.
 // message is a string literal naming what is missing.
-#define QUARVEL_SKIP_WITHOUT_TOOL(available, message)                                        \
-    do {                                                                                      \
-        if (!(available)) {                                                                   \
-            if (toolsRequired())                                                              \
-                QFAIL(message " (a missing tool fails the test when QUARVEL_REQUIRE_TOOLS=1)"); \
-            QSKIP(message);                                                                   \
-        }                                                                                     \
+#define QUARVEL_SKIP_WITHOUT_TOOL(available, message)                                                                  \
+    do {                                                                                                               \
+        if (!(available)) {                                                                                            \
+            if (toolsRequired())                                                                                       \
+                QFAIL(message " (a missing tool fails the test when QUARVEL_REQUIRE_TOOLS=1)");                        \
+            QSKIP(message);                                                                                            \
+        }                                                                                                              \
     } while (false)

@@ -11,9 +11,9 @@ class ScriptedDialogs : public Dialogs {
 public:
     // Answers, consumed in order; an empty queue answers No / cancel.
     QQueue<bool> questionAnswers;
-    QQueue<QString> openFilesAnswers;      // in the common-dialog form; "!too-many" raises the buffer error
+    QQueue<QString> openFilesAnswers; // in the common-dialog form; "!too-many" raises the buffer error
     QQueue<QString> browseAnswers;
-    QQueue<bool> actionAnswers;            // true chooses a message's action button
+    QQueue<bool> actionAnswers; // true chooses a message's action button
 
     // Every message's text goes to messages; those offered with an action
     // button also put the button's caption here, in the same order.

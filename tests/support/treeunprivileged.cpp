@@ -23,7 +23,7 @@ bool othersCanEnter(const QString &folder)
         return false;
     for (QString path : { QDir::cleanPath(QDir(folder).absolutePath()), canonical }) {
         for (;;) {
-            struct stat info {};
+            struct stat info { };
             if (stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode)
                 || !(info.st_mode & S_IXOTH))
                 return false;

@@ -24,12 +24,10 @@ void AddFilesTest::dialogAnswerBecomesItems_data()
     QTest::newRow("cancel") << QString() << QStringList();
     QTest::newRow("one file kept exactly as returned")
         << QStringLiteral("/books//scan.djvu") << QStringList { QStringLiteral("/books//scan.djvu") };
-    QTest::newRow("several in the dialog's order")
-        << QStringLiteral("/books") + nul + "b.djvu" + nul + "a.djvu"
-        << QStringList { QStringLiteral("/books/b.djvu"), QStringLiteral("/books/a.djvu") };
-    QTest::newRow("several in the root get one separator")
-        << QStringLiteral("/") + nul + "a.djvu" + nul + "b.djvu"
-        << QStringList { QStringLiteral("/a.djvu"), QStringLiteral("/b.djvu") };
+    QTest::newRow("several in the dialog's order") << QStringLiteral("/books") + nul + "b.djvu" + nul
+            + "a.djvu" << QStringList { QStringLiteral("/books/b.djvu"), QStringLiteral("/books/a.djvu") };
+    QTest::newRow("several in the root get one separator") << QStringLiteral("/") + nul + "a.djvu" + nul
+            + "b.djvu" << QStringList { QStringLiteral("/a.djvu"), QStringLiteral("/b.djvu") };
     // A dialog's recent files or search results come from several folders.
     QTest::newRow("several folders as full paths")
         << QString() + nul + "/books/b.djvu" + nul + "/old scans/c.djvu" + nul + "/books/a.djvu"
@@ -63,8 +61,9 @@ void AddFilesTest::tooLargeSelectionAddsNothing()
 
     AddDjVuFiles(list, dialogs, reporter);
     QCOMPARE(list.items, QStringList { QStringLiteral("/kept.djvu") });
-    QCOMPARE(dialogs.messages, QStringList { QStringLiteral("You've selected too many files to add.\r\r"
-                                                            "Please try adding via the \"Add All\" button.") });
+    QCOMPARE(dialogs.messages,
+        QStringList { QStringLiteral("You've selected too many files to add.\r\r"
+                                     "Please try adding via the \"Add All\" button.") });
     QVERIFY(dialogs.errorReports.isEmpty());
 }
 

@@ -19,10 +19,10 @@ private Q_SLOTS:
 
 void ErrorReportTest::reportTextIsJoinedExactly()
 {
-    QCOMPARE(ErrorReporter::reportText(QStringLiteral("Type mismatch"), TrapLocation::FormLoad, 138,
-                                       QStringLiteral("help@example.org")),
-             QStringLiteral("Type mismatch\r\nin Tessaline2021/08/31.Form1.Form_Load at line 138\r\r"
-                            "Please email screenshot of this message to help@example.org"));
+    QCOMPARE(ErrorReporter::reportText(
+                 QStringLiteral("Type mismatch"), TrapLocation::FormLoad, 138, QStringLiteral("help@example.org")),
+        QStringLiteral("Type mismatch\r\nin Tessaline2021/08/31.Form1.Form_Load at line 138\r\r"
+                       "Please email screenshot of this message to help@example.org"));
 }
 
 void ErrorReportTest::failingStepIsReportedAndTheHandlerGoesOn()
@@ -36,8 +36,8 @@ void ErrorReportTest::failingStepIsReportedAndTheHandlerGoesOn()
     trap.step(104, [&] { ran << "104"; });
     QCOMPARE(ran, QStringList({ "100", "104" }));
     QCOMPARE(dialogs.errorReports,
-             QStringList { QStringLiteral("Path not found\r\nin Brannock2021/08/31.AddFolder.GetSubDirectories2016 "
-                                          "at line 102\r\rPlease email screenshot of this message to s@x") });
+        QStringList { QStringLiteral("Path not found\r\nin Brannock2021/08/31.AddFolder.GetSubDirectories2016 "
+                                     "at line 102\r\rPlease email screenshot of this message to s@x") });
 }
 
 void ErrorReportTest::failingTestRunsWhatItGuards()

@@ -21,19 +21,32 @@ void TestLanguageGuess::readsTheMetadata_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("tag");
-    QTest::newRow("tag") << "ru" << "ru";
-    QTest::newRow("tag with region") << "en-GB" << "en-GB";
-    QTest::newRow("locale") << "pt_br" << "pt-BR";
-    QTest::newRow("capitals and spaces") << "  DE \n" << "de";
-    QTest::newRow("three-letter code") << "rus" << "ru";
-    QTest::newRow("English name") << "Russian" << "ru";
-    QTest::newRow("native name") << "Русский" << "ru";
-    QTest::newRow("native name in capitals") << "ΕΛΛΗΝΙΚΆ" << "el";
-    QTest::newRow("German name") << "Deutsch" << "de";
-    QTest::newRow("sentence") << "written in English" << "";
-    QTest::newRow("one letter") << "e" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("digits") << "1999" << "";
+    QTest::newRow("tag") << "ru"
+                         << "ru";
+    QTest::newRow("tag with region") << "en-GB"
+                                     << "en-GB";
+    QTest::newRow("locale") << "pt_br"
+                            << "pt-BR";
+    QTest::newRow("capitals and spaces") << "  DE \n"
+                                         << "de";
+    QTest::newRow("three-letter code") << "rus"
+                                       << "ru";
+    QTest::newRow("English name") << "Russian"
+                                  << "ru";
+    QTest::newRow("native name") << "Русский"
+                                 << "ru";
+    QTest::newRow("native name in capitals") << "ΕΛΛΗΝΙΚΆ"
+                                             << "el";
+    QTest::newRow("German name") << "Deutsch"
+                                 << "de";
+    QTest::newRow("sentence") << "written in English"
+                              << "";
+    QTest::newRow("one letter") << "e"
+                                << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("digits") << "1999"
+                            << "";
 }
 
 void TestLanguageGuess::readsTheMetadata()
@@ -60,9 +73,13 @@ void TestLanguageGuess::guessesFromTheText_data()
         QStringLiteral("це"), QStringLiteral("історія"), QStringLiteral("її"), QStringLiteral("річки") }
                                << "uk";
     QTest::newRow("Greek") << QStringList { QStringLiteral("Η ιστορία της πόλης είναι η ιστορία του ποταμού") } << "el";
-    QTest::newRow("Japanese") << QStringList { QStringLiteral("日本の歴史は長いです。東京はその中心にあります。") } << "ja";
-    QTest::newRow("Chinese") << QStringList { QStringLiteral("中国的历史很长，北京是中国的首都，也是文化中心。") } << "zh";
-    QTest::newRow("Korean") << QStringList { QStringLiteral("한국의 역사는 길고 서울은 그 중심입니다. 한강은 서울을 가로질러 흐릅니다") } << "ko";
+    QTest::newRow("Japanese") << QStringList { QStringLiteral("日本の歴史は長いです。東京はその中心にあります。") }
+                              << "ja";
+    QTest::newRow("Chinese") << QStringList { QStringLiteral("中国的历史很长，北京是中国的首都，也是文化中心。") }
+                             << "zh";
+    QTest::newRow("Korean") << QStringList {
+        QStringLiteral("한국의 역사는 길고 서울은 그 중심입니다. 한강은 서울을 가로질러 흐릅니다")
+    } << "ko";
     QTest::newRow("Hebrew") << QStringList { QStringLiteral("ההיסטוריה של העיר היא ההיסטוריה של הנהר") } << "he";
     QTest::newRow("English") << english.split(u' ') << "en";
     QTest::newRow("German") << german.split(u' ') << "de";
@@ -71,10 +88,10 @@ void TestLanguageGuess::guessesFromTheText_data()
     QTest::newRow("Latin, unknown words") << QStringList { QStringLiteral("Lorem"), QStringLiteral("ipsum"),
         QStringLiteral("dolor"), QStringLiteral("sit"), QStringLiteral("amet"), QStringLiteral("consectetur") }
                                           << "und";
-    QTest::newRow("Russian with Latin formulas") << QStringList { QStringLiteral("Пусть"), QStringLiteral("x"),
-        QStringLiteral("и"), QStringLiteral("y"), QStringLiteral("будут"), QStringLiteral("числами"),
-        QStringLiteral("тогда"), QStringLiteral("x+y") }
-                                                 << "ru";
+    QTest::newRow("Russian with Latin formulas")
+        << QStringList { QStringLiteral("Пусть"), QStringLiteral("x"), QStringLiteral("и"), QStringLiteral("y"),
+               QStringLiteral("будут"), QStringLiteral("числами"), QStringLiteral("тогда"), QStringLiteral("x+y") }
+        << "ru";
     QTest::newRow("too little text") << QStringList { QStringLiteral("Мир") } << "und";
     QTest::newRow("digits only") << QStringList { QStringLiteral("1234567890"), QStringLiteral("12345678901234567890") }
                                  << "und";

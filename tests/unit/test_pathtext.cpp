@@ -1,6 +1,6 @@
-#include "base/scramble.h"
 #include "base/collapsebackslashes.h"
 #include "base/printabletext.h"
+#include "base/scramble.h"
 
 #include <QTest>
 
@@ -23,23 +23,40 @@ void PathTextTest::collapseBackslashes_data()
     QTest::addColumn<QString>("expected");
     const int windows = int(PathStyle::Windows);
     const int posix = int(PathStyle::Posix);
-    QTest::newRow("win empty") << windows << "" << "";
-    QTest::newRow("win only one separator") << windows << "\\" << "\\\\";
-    QTest::newRow("win only separators") << windows << "\\\\\\\\\\" << "\\\\";
-    QTest::newRow("win single leading becomes network root") << windows << "\\a\\b" << "\\\\a\\b";
-    QTest::newRow("win drive root join") << windows << "C:\\\\a.djvu" << "C:\\a.djvu";
-    QTest::newRow("win share keeps its root") << windows << "\\\\server\\share\\\\a.djvu" << "\\\\server\\share\\a.djvu";
-    QTest::newRow("win run of three becomes two") << windows << "a\\\\\\b" << "a\\\\b";
-    QTest::newRow("win run of four becomes two") << windows << "a\\\\\\\\b" << "a\\\\b";
-    QTest::newRow("win run of five becomes three") << windows << "a\\\\\\\\\\b" << "a\\\\\\b";
-    QTest::newRow("win forward slashes untouched") << windows << "a//b" << "a//b";
-    QTest::newRow("posix empty") << posix << "" << "";
-    QTest::newRow("posix only separators") << posix << "////" << "/";
-    QTest::newRow("posix leading run becomes one") << posix << "//home//a.djvu" << "/home/a.djvu";
-    QTest::newRow("posix root join") << posix << "//a.djvu" << "/a.djvu";
-    QTest::newRow("posix run of three becomes two") << posix << "/a///b" << "/a//b";
-    QTest::newRow("posix relative") << posix << "a//b" << "a/b";
-    QTest::newRow("posix backslashes untouched") << posix << "/a\\\\b" << "/a\\\\b";
+    QTest::newRow("win empty") << windows << ""
+                               << "";
+    QTest::newRow("win only one separator") << windows << "\\"
+                                            << "\\\\";
+    QTest::newRow("win only separators") << windows << "\\\\\\\\\\"
+                                         << "\\\\";
+    QTest::newRow("win single leading becomes network root") << windows << "\\a\\b"
+                                                             << "\\\\a\\b";
+    QTest::newRow("win drive root join") << windows << "C:\\\\a.djvu"
+                                         << "C:\\a.djvu";
+    QTest::newRow("win share keeps its root") << windows << "\\\\server\\share\\\\a.djvu"
+                                              << "\\\\server\\share\\a.djvu";
+    QTest::newRow("win run of three becomes two") << windows << "a\\\\\\b"
+                                                  << "a\\\\b";
+    QTest::newRow("win run of four becomes two") << windows << "a\\\\\\\\b"
+                                                 << "a\\\\b";
+    QTest::newRow("win run of five becomes three") << windows << "a\\\\\\\\\\b"
+                                                   << "a\\\\\\b";
+    QTest::newRow("win forward slashes untouched") << windows << "a//b"
+                                                   << "a//b";
+    QTest::newRow("posix empty") << posix << ""
+                                 << "";
+    QTest::newRow("posix only separators") << posix << "////"
+                                           << "/";
+    QTest::newRow("posix leading run becomes one") << posix << "//home//a.djvu"
+                                                   << "/home/a.djvu";
+    QTest::newRow("posix root join") << posix << "//a.djvu"
+                                     << "/a.djvu";
+    QTest::newRow("posix run of three becomes two") << posix << "/a///b"
+                                                    << "/a//b";
+    QTest::newRow("posix relative") << posix << "a//b"
+                                    << "a/b";
+    QTest::newRow("posix backslashes untouched") << posix << "/a\\\\b"
+                                                 << "/a\\\\b";
 }
 
 void PathTextTest::collapseBackslashes()
@@ -85,11 +102,16 @@ void PathTextTest::printableText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("printed");
-    QTest::newRow("plain name unchanged") << "/books/Café 'one'.djvu" << "/books/Café 'one'.djvu";
-    QTest::newRow("line break") << "a\nb.djvu" << "'a\\nb.djvu'";
-    QTest::newRow("carriage return and tab") << "a\r\tb" << "'a\\r\\tb'";
-    QTest::newRow("escape sequence") << "a\x1b[2Jb" << "'a\\x1b[2Jb'";
-    QTest::newRow("quote and backslash inside a quoted name") << "it's\\\n" << "'it\\'s\\\\\\n'";
+    QTest::newRow("plain name unchanged") << "/books/Café 'one'.djvu"
+                                          << "/books/Café 'one'.djvu";
+    QTest::newRow("line break") << "a\nb.djvu"
+                                << "'a\\nb.djvu'";
+    QTest::newRow("carriage return and tab") << "a\r\tb"
+                                             << "'a\\r\\tb'";
+    QTest::newRow("escape sequence") << "a\x1b[2Jb"
+                                     << "'a\\x1b[2Jb'";
+    QTest::newRow("quote and backslash inside a quoted name") << "it's\\\n"
+                                                              << "'it\\'s\\\\\\n'";
     QTest::newRow("C1 control and line separator") << QStringLiteral("a\u0085b\u2028") << "'a\\x85b\\u2028'";
 }
 

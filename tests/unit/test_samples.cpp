@@ -63,7 +63,7 @@ void SamplesTest::loadingTwiceAddsEachSampleOnce()
     load();
     load();
     QStringList expected { m_appFolder->filePath(QStringLiteral("Samples/Book Ünïcode.djvu")),
-                           m_appFolder->filePath(QStringLiteral("Samples/Colour.djvu")) };
+        m_appFolder->filePath(QStringLiteral("Samples/Colour.djvu")) };
     QStringList loaded = m_list.items;
     loaded.sort();
     QCOMPARE(loaded, expected);
@@ -104,8 +104,8 @@ void SamplesTest::emptySampleFolderRecordsNothingButStillAsks()
     load();
     QVERIFY(m_list.items.isEmpty());
     QCOMPARE(m_dialogs.questions,
-             QStringList { QStringLiteral("Would you like this software to open the folder where these sample files "
-                                          "are stored (so that you can view them before working with them)?") });
+        QStringList { QStringLiteral("Would you like this software to open the folder where these sample files "
+                                     "are stored (so that you can view them before working with them)?") });
 }
 
 void SamplesTest::yesOpensTheSampleFolder()

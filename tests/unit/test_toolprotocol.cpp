@@ -41,9 +41,8 @@ const std::string AwkwardPath = "/tmp/two  words/=caf\xC3\xA9 /title=x.djvu";
 QByteArray described(const DjVuConvertOptions &options)
 {
     QByteArray text;
-    for (const std::string &field :
-        { options.source, options.tiff, options.epub, options.info, options.cover, options.pictures, options.title,
-            options.ocrLanguages })
+    for (const std::string &field : { options.source, options.tiff, options.epub, options.info, options.cover,
+             options.pictures, options.title, options.ocrLanguages })
         text += QByteArray::fromStdString(field) + '|';
     for (const bool flag : { options.gif, options.trim, options.verbose, options.split, options.ocr })
         text += flag ? '1' : '0';

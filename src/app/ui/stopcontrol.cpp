@@ -34,8 +34,8 @@ void StopControl::setRunning(bool running)
     if (running) {
         m_barGeometry = m_bar->geometry();
         m_bar->setGeometry(m_barGeometry.adjusted(0, 0, -(ButtonWidth + Gap), 0));
-        m_button->setGeometry(m_barGeometry.right() + 1 - ButtonWidth, m_barGeometry.top(), ButtonWidth,
-            m_barGeometry.height());
+        m_button->setGeometry(
+            m_barGeometry.right() + 1 - ButtonWidth, m_barGeometry.top(), ButtonWidth, m_barGeometry.height());
         m_button->show();
         m_button->raise();
     } else {

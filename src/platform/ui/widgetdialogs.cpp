@@ -67,6 +67,7 @@ QString WidgetDialogs::commonDialogResult(const QStringList &chosenFiles)
         [&folder](const QString &file) { return QFileInfo(file).absolutePath() == folder; });
     QStringList parts { oneFolder ? QDir::toNativeSeparators(folder) : QString() };
     for (const QString &file : chosenFiles)
-        parts << (oneFolder ? QFileInfo(file).fileName() : QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
+        parts << (oneFolder ? QFileInfo(file).fileName()
+                            : QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
     return parts.join(QChar(u'\0'));
 }

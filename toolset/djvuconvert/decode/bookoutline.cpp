@@ -1,7 +1,7 @@
 #include "decode/bookoutline.h"
 
-#include "decode/booktext.h"
 #include "common/converterror.h"
+#include "decode/booktext.h"
 
 #include <memory>
 

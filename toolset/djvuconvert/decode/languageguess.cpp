@@ -66,9 +66,11 @@ long nextCodePoint(std::string_view text, size_t *at)
 {
     const auto byte = [&](size_t i) { return i < text.size() ? (unsigned char)text[i] : 0u; };
     const unsigned lead = byte(*at);
-    int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-        : lead >= 0xF0 && lead <= 0xF4                                                             ? 4
-                                                                                                   : 0;
+    int length = lead < 0x80           ? 1
+        : lead >= 0xC2 && lead <= 0xDF ? 2
+        : lead >= 0xE0 && lead <= 0xEF ? 3
+        : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                       : 0;
     if (length == 0) {
         ++*at;
         return -1;
@@ -97,11 +99,22 @@ struct ScriptRange {
 const char *scriptOf(long code)
 {
     static const std::array<ScriptRange, 16> ranges { {
-        { 0x0041, 0x005A, "Latin" }, { 0x0061, 0x007A, "Latin" }, { 0x00C0, 0x024F, "Latin" },
-        { 0x0370, 0x03FF, "Greek" }, { 0x1F00, 0x1FFF, "Greek" }, { 0x0400, 0x052F, "Cyrillic" },
-        { 0x0530, 0x058F, "Armenian" }, { 0x0590, 0x05FF, "Hebrew" }, { 0x0600, 0x06FF, "Arabic" },
-        { 0x0900, 0x097F, "Devanagari" }, { 0x0E00, 0x0E7F, "Thai" }, { 0x10A0, 0x10FF, "Georgian" },
-        { 0x3040, 0x30FF, "Kana" }, { 0x3400, 0x4DBF, "Han" }, { 0x4E00, 0x9FFF, "Han" }, { 0xAC00, 0xD7AF, "Hangul" },
+        { 0x0041, 0x005A, "Latin" },
+        { 0x0061, 0x007A, "Latin" },
+        { 0x00C0, 0x024F, "Latin" },
+        { 0x0370, 0x03FF, "Greek" },
+        { 0x1F00, 0x1FFF, "Greek" },
+        { 0x0400, 0x052F, "Cyrillic" },
+        { 0x0530, 0x058F, "Armenian" },
+        { 0x0590, 0x05FF, "Hebrew" },
+        { 0x0600, 0x06FF, "Arabic" },
+        { 0x0900, 0x097F, "Devanagari" },
+        { 0x0E00, 0x0E7F, "Thai" },
+        { 0x10A0, 0x10FF, "Georgian" },
+        { 0x3040, 0x30FF, "Kana" },
+        { 0x3400, 0x4DBF, "Han" },
+        { 0x4E00, 0x9FFF, "Han" },
+        { 0xAC00, 0xD7AF, "Hangul" },
     } };
     for (const ScriptRange &range : ranges) {
         if (code >= range.first && code <= range.last)
@@ -132,8 +145,7 @@ constexpr long kFewestLetters = 20;
 
 std::string languageTagFromMetadata(std::string_view value)
 {
-    const std::string text
-        = QString::fromUtf8(value.data(), qsizetype(value.size())).trimmed().toLower().toStdString();
+    const std::string text = QString::fromUtf8(value.data(), qsizetype(value.size())).trimmed().toLower().toStdString();
     if (text.empty())
         return {};
     for (const Known &known : knownLanguages()) {
@@ -176,8 +188,8 @@ void LanguageGuess::add(std::string_view text)
         if (script) {
             ++m_letters[script];
             // і ї є ґ (and capitals) are Ukrainian, not Russian.
-            if (code == 0x0456 || code == 0x0457 || code == 0x0454 || code == 0x0491 || code == 0x0406
-                || code == 0x0407 || code == 0x0404 || code == 0x0490)
+            if (code == 0x0456 || code == 0x0457 || code == 0x0454 || code == 0x0491 || code == 0x0406 || code == 0x0407
+                || code == 0x0404 || code == 0x0490)
                 ++m_ukrainianLetters;
             if (std::string_view(script) == "Kana")
                 ++m_kana;
@@ -227,8 +239,15 @@ std::string LanguageGuess::language() const
     if (chosen == "Cyrillic")
         return m_ukrainianLetters * 100 >= most ? "uk" : "ru";
     static const std::map<std::string_view, const char *> bySingleLanguage = {
-        { "Greek", "el" }, { "Hebrew", "he" }, { "Arabic", "ar" }, { "Hangul", "ko" }, { "Han", "zh" },
-        { "Devanagari", "hi" }, { "Thai", "th" }, { "Armenian", "hy" }, { "Georgian", "ka" },
+        { "Greek", "el" },
+        { "Hebrew", "he" },
+        { "Arabic", "ar" },
+        { "Hangul", "ko" },
+        { "Han", "zh" },
+        { "Devanagari", "hi" },
+        { "Thai", "th" },
+        { "Armenian", "hy" },
+        { "Georgian", "ka" },
     };
     if (const auto found = bySingleLanguage.find(chosen); found != bySingleLanguage.end())
         return found->second;

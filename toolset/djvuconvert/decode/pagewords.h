@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/djvuplugin.h"
 #include "decode/pluginlibrary.h"
+#include "plugin/djvuplugin.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "encode/pageencoding.h"
 
-#include "plugin/djvuplugin.h"
-#include "page/einktone.h"
 #include "encode/gifencoder.h"
 #include "encode/jpegencoder.h"
 #include "encode/pngencoder.h"
+#include "page/einktone.h"
+#include "plugin/djvuplugin.h"
 
 #include <algorithm>
 #include <cmath>

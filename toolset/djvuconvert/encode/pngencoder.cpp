@@ -3,8 +3,8 @@
 #include "common/converterror.h"
 #include "encode/greylevels.h"
 
-#include <csetjmp>
 #include <cmath>
+#include <csetjmp>
 
 #include <png.h>
 

@@ -149,14 +149,13 @@ void TiffBookWriter::switchToBigTiff()
     m_bigTiff = true;
     std::vector<unsigned char> strip;
     for (size_t pageIndex = 0; pageIndex < m_written.size(); ++pageIndex) {
-        const tmsize_t size = TIFFSetDirectory(source.get(), tdir_t(pageIndex))
-            ? tmsize_t(TIFFRawStripSize64(source.get(), 0))
-            : -1;
+        const tmsize_t size
+            = TIFFSetDirectory(source.get(), tdir_t(pageIndex)) ? tmsize_t(TIFFRawStripSize64(source.get(), 0)) : -1;
         strip.resize(size_t(std::max<tmsize_t>(size, 0)));
         if (size <= 0 || TIFFReadRawStrip(source.get(), 0, strip.data(), size) != size) {
             discardClassic();
-            throw ConvertError("cannot read page " + std::to_string(pageIndex + 1) + " back from "
-                + m_temporary.string());
+            throw ConvertError(
+                "cannot read page " + std::to_string(pageIndex + 1) + " back from " + m_temporary.string());
         }
         store(m_written[pageIndex], strip.data(), strip.size(), int(pageIndex));
     }
