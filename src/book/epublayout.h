@@ -33,6 +33,12 @@ inline const QString PrePaginated = QStringLiteral("pre-paginated");
 // A word's place over its page picture, in the picture's pixels, as the
 // start of an element's style: "left:..px;top:..px;width:..px;height:..px".
 QString placedBoxStyle(const QRect &box);
+// A word's text as a page carries it: control characters, which XML has no
+// place for, become spaces, and a word is one line.
+QString placedWordText(QString text);
+// The whole style of an invisible word over its picture: its box, then a
+// font size and letter spacing that make its text cover the word.
+QString placedWordStyle(const QRect &box, const QString &text);
 // The box a style attribute places its element at; null unless it gives
 // left, top, width and height in pixels.
 QRect placedBox(const QString &style);

@@ -1,7 +1,6 @@
 #include "book/kf8pagemarkup.h"
 
-#include <algorithm>
-#include <cmath>
+#include "book/epublayout.h"
 
 namespace {
 
@@ -21,53 +20,6 @@ QByteArray escaped(const QString &text)
             bytes += c;
     }
     return bytes;
-}
-
-// XML has no place for control characters, and a word is one line.
-QString wordText(QString text)
-{
-    for (QChar &c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
-            c = u' ';
-    }
-    return text.simplified();
-}
-
-// Monospace fonts advance every letter by 0.6 em, East Asian wide letters
-// by twice that: the one thing known about a reader's fonts.
-constexpr double kAdvance = 0.6;
-
-double columns(const QString &text)
-{
-    double count = 0;
-    for (const QChar c : text) {
-        if (c.isLowSurrogate())
-            continue;
-        const char16_t u = c.unicode();
-        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3)
-            || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFF00 && u <= 0xFF60) || c.isHighSurrogate();
-        count += wide ? 2 : 1;
-    }
-    return count;
-}
-
-// The text is invisible; its size decides where a reader draws a selection
-// or a search hit and where a word can be tapped, so it should cover the
-// word: as high as the line, its letters spaced to the word's width.
-QByteArray wordStyle(const QRect &box, const QString &text)
-{
-    const int size = std::max(1, int(std::lround(box.height() * 0.8)));
-    const double letters = std::max(1.0, columns(text));
-    const double spacing = (box.width() - letters * kAdvance * size) / letters;
-    return QStringLiteral(
-        "left:%1px;top:%2px;width:%3px;height:%4px;font-size:%5px;line-height:%4px;letter-spacing:%6px")
-        .arg(box.x())
-        .arg(box.y())
-        .arg(box.width())
-        .arg(box.height())
-        .arg(size)
-        .arg(QString::number(spacing, 'f', 2))
-        .toUtf8();
 }
 
 } // namespace
@@ -98,14 +50,15 @@ Kf8PageMarkup kf8PageMarkup(const FixedLayoutPage &page, int number, const QByte
         + name + "\"/>";
     QByteArray words;
     for (const FixedLayoutWord &word : page.words) {
-        const QString text = wordText(word.text);
+        const QString text = EpubLayout::placedWordText(word.text);
         if (text.isEmpty())
             continue;
         // Words apart by a space, so that a search finds phrases and a
         // copied selection reads as text.
         if (!words.isEmpty())
             words += ' ';
-        words += "<span style=\"" + wordStyle(word.box, text) + "\">" + escaped(text) + "</span>";
+        words += "<span style=\"" + EpubLayout::placedWordStyle(word.box, text).toUtf8() + "\">" + escaped(text)
+            + "</span>";
     }
     if (!words.isEmpty())
         body += "<div class=\"text\">" + words + "</div>";

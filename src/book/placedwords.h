@@ -4,12 +4,6 @@
 
 #include <QByteArrayView>
 #include <QList>
-#include <QRect>
-#include <QString>
-
-// The box a style attribute places its element at, in pixels; null unless
-// it gives left, top, width and height.
-QRect placedBox(const QString &style);
 
 // The words an XHTML document's body holds, each text with the box its
 // element's style places it at, in document order. Nothing when the
