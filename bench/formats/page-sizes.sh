@@ -1,10 +1,13 @@
 #!/bin/bash
-# The EPUB's size per page on a 6-inch screen (1072x1448): the 50-page
-# benchmark book, given a text layer of about 300 words on every text page
-# (as OCR leaves in scanned books), converted with quarvel-convert
-# --format epub --device 6in. Reports the mean stored size (picture plus its
-# compressed page document) of text pages and of colour pages in KB.
-# Usage: page-sizes.sh BUILD_DIR [BOOK.djvu]   (the book is made when not given)
+# The EPUB's or the AZW3's size per page on a 6-inch screen (1072x1448): the
+# 50-page benchmark book, given a text layer of about 300 words on every text
+# page (as OCR leaves in scanned books), converted with quarvel-convert
+# --format FORMAT --device 6in. Reports the mean stored size (picture plus its
+# compressed page document) of text pages and of colour pages in KB. The
+# AZW3 compresses all pages' markup together in its text records: a text
+# page is given an equal share of them (colour pages carry no words, so
+# their share is left out).
+# Usage: page-sizes.sh BUILD_DIR [BOOK.djvu [epub|azw3]]   (the book is made when empty or not given; epub when no format)
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,6 +16,7 @@ program=$build/bin/quarvel-convert
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 source=${2:-}
+format=${3:-epub}
 if [ -z "$source" ]; then
     source=$scratch/made.djvu
     sh "$here/../toolchain/make-book.sh" "$source" >/dev/null
@@ -50,9 +54,36 @@ djvused -f "$script" "$book"
 
 out=$scratch/out
 mkdir "$out"
-"$program" --format epub --device 6in --out "$out" "$book" >/dev/null 2>&1
+"$program" --format "$format" --device 6in --out "$out" "$book" >/dev/null 2>&1
+test -s "$out/book.$format"
+if [ "$format" = azw3 ]; then
+    python3 - "$out/book.azw3" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+count, = struct.unpack_from('>H', data, 76)
+starts = [struct.unpack_from('>I', data, 78 + 8 * i)[0] for i in range(count)] + [len(data)]
+records = [data[starts[i]:starts[i + 1]] for i in range(count)]
+text_records, = struct.unpack_from('>H', records[0], 8)
+text = sum(len(r) for r in records[1:1 + text_records])
+first_resource, = struct.unpack_from('>I', records[0], 108)
+pictures = {'png': [], 'jpg': []}
+for record in records[first_resource:]:
+    kind = 'png' if record.startswith(b'\x89PNG') else 'jpg' if record.startswith(b'\xff\xd8') else None
+    if kind:
+        pictures[kind].append(len(record))
+pictures['jpg'] = pictures['jpg'][:-1]  # the cover, the first (text) page's JPEG, comes last
+print('%-13s %6s %12s %16s' % ('pages', 'count', 'KB per page', 'of it page text'))
+png, jpg = pictures['png'], pictures['jpg']
+if png:
+    share = text / len(png)
+    print('%-13s %6d %12.1f %16.1f' % ('text (PNG)', len(png), (sum(png) / len(png) + share) / 1024, share / 1024))
+if jpg:
+    print('%-13s %6d %12.1f %16.1f' % ('colour (JPEG)', len(jpg), sum(jpg) / len(jpg) / 1024, 0))
+print('book: %d KB' % (len(data) // 1024))
+PY
+    exit 0
+fi
 epub=$out/book.epub
-test -s "$epub"
 
 # unzip -v: compressed size in column 3, the name last. A page's share is its
 # picture and its page document.

@@ -27,8 +27,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://quarvel.example.org/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # calibre's ebook-convert makes the e-books; the launcher of the tool set
-# starts it from the PATH.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "calibre")
+# starts it from the PATH. Recognised text is read with Tesseract's English
+# pack unless the user names other languages; Tesseract's library itself is
+# found among the tools' shared libraries.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "calibre, tesseract-ocr-eng")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "tesseract-ocr-all")
 
 # The embedded tools are written out and started at run time, so dpkg-shlibdeps
 # never sees them in the package: they are looked at in the build's tool set.

@@ -9,34 +9,34 @@
 #include <unistd.h>
 #endif
 
-QString documentProblem(const QString &path)
+Result<> checkDocument(const QString &path)
 {
     if (path.isEmpty())
-        return QStringLiteral("no document is named");
+        return Failure { QStringLiteral("no document is named") };
 #ifdef Q_OS_WIN
     const QFileInfo info(path);
     if (!info.exists())
-        return QStringLiteral("the document does not exist");
+        return Failure { QStringLiteral("the document does not exist") };
     if (info.isDir())
-        return QStringLiteral("it is a folder, not a document");
+        return Failure { QStringLiteral("it is a folder, not a document") };
     if (!info.isFile())
-        return QStringLiteral("it is not a regular file");
+        return Failure { QStringLiteral("it is not a regular file") };
     if (!info.isReadable())
-        return QStringLiteral("the document cannot be read");
+        return Failure { QStringLiteral("the document cannot be read") };
 #else
     const QByteArray native = QFile::encodeName(path);
     struct stat status { };
     if (stat(native.constData(), &status) != 0)
-        return errno == EACCES ? QStringLiteral("a folder on its path cannot be opened")
-                               : QStringLiteral("the document does not exist");
+        return Failure { errno == EACCES ? QStringLiteral("a folder on its path cannot be opened")
+                                         : QStringLiteral("the document does not exist") };
     // A scan names the folders it could not open this way.
     if (S_ISDIR(status.st_mode))
-        return access(native.constData(), R_OK | X_OK) == 0 ? QStringLiteral("it is a folder, not a document")
-                                                            : QStringLiteral("the folder cannot be opened");
+        return Failure { access(native.constData(), R_OK | X_OK) == 0 ? QStringLiteral("it is a folder, not a document")
+                                                                      : QStringLiteral("the folder cannot be opened") };
     if (!S_ISREG(status.st_mode))
-        return QStringLiteral("it is not a regular file");
+        return Failure { QStringLiteral("it is not a regular file") };
     if (access(native.constData(), R_OK) != 0)
-        return QStringLiteral("the document cannot be read");
+        return Failure { QStringLiteral("the document cannot be read") };
 #endif
     return {};
 }

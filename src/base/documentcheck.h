@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QString>
 
-// Why a path cannot be taken as a document, in plain words ("the document
-// does not exist", "it is not a regular file", ...); empty when it can.
-// Looks at the path without opening it, so a FIFO or a device is refused
-// before anything could block on it.
-QString documentProblem(const QString &path);
+// Whether a path can be taken as a document, or why not in plain words ("the
+// document does not exist", "it is not a regular file", ...). Looks at the
+// path without opening it, so a FIFO or a device is refused before anything
+// could block on it.
+Result<> checkDocument(const QString &path);

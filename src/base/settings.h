@@ -40,6 +40,8 @@ inline const Setting<QString> Device { QStringLiteral("Device"), QString() };
 inline const Setting<bool> TrimMargins { QStringLiteral("TrimMargins"), false };
 // Two-page scans are split into their pages.
 inline const Setting<bool> SplitSpreads { QStringLiteral("SplitSpreads"), false };
+// Pages without a text layer get recognised text, in books that carry text.
+inline const Setting<bool> RecogniseText { QStringLiteral("RecogniseText"), false };
 // The type's size (convert/typesizes.h): empty for pages as scanned, else
 // the scale of their x-height, "1.6".
 inline const Setting<QString> TypeScale { QStringLiteral("TypeScale"), QString() };

@@ -31,6 +31,13 @@ void put(std::FILE *stream, const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
+// " (the book keeps calibre's page pictures: ...)" after a converted book's
+// line; nothing when there is nothing more to say.
+QString noteText(const ItemReport &report)
+{
+    return report.note.isEmpty() ? QString() : QStringLiteral(" (") + printableText(report.note) + u')';
+}
+
 } // namespace
 
 BatchConsole::BatchConsole(int total, std::FILE *progress, std::FILE *results, bool interactive)
@@ -97,11 +104,11 @@ void BatchConsole::itemFinished(int position, const ItemReport &report)
         if (report.isDamaged()) {
             m_damaged.insert(position, report);
             writeLine(prefix(position) + QStringLiteral("converted with damaged pages -> ") + report.output
-                + QStringLiteral(": ") + report.damageText());
+                + QStringLiteral(": ") + report.damageText() + noteText(report));
             break;
         }
         ++m_converted;
-        writeLine(prefix(position) + QStringLiteral("converted -> ") + printableText(report.output));
+        writeLine(prefix(position) + QStringLiteral("converted -> ") + printableText(report.output) + noteText(report));
         break;
     case ItemReport::State::Failed:
         m_failed.insert(position, report);

@@ -1,5 +1,6 @@
 #include "batch/batchoptions.h"
 
+#include "convert/ocrlanguages.h"
 #include "convert/readers.h"
 #include "convert/screens.h"
 #include "convert/typesizes.h"
@@ -86,6 +87,8 @@ private:
                 m_options.book.typeScale = DefaultTypeScale;
         } else if (name == QLatin1String("--type-scale"))
             typeScale(argument, name);
+        else if (name == QLatin1String("--ocr"))
+            ocr(argument, name);
         else if (name == QLatin1String("--skip-existing"))
             m_options.skipExisting = true;
         else if (name == QLatin1String("--verbose"))
@@ -135,6 +138,19 @@ private:
             return std::nullopt;
         }
         return text;
+    }
+
+    // "--ocr" alone reads in the document's language; a list of languages
+    // comes only after "=", since the next argument may be a document.
+    void ocr(const QString &argument, const QString &name)
+    {
+        m_takesValue = true;
+        m_options.book.recogniseText = true;
+        if (argument == name)
+            return;
+        const OcrLanguages languages = parseOcrLanguages(argument.mid(name.size() + 1));
+        m_options.error = languages.error;
+        m_options.book.ocrLanguages = languages.names;
     }
 
     void outputFolder(const QString &argument, const QString &name)
@@ -216,6 +232,9 @@ QStringList childArguments(const BatchOptions &options, const QStringList &docum
         arguments << QStringLiteral("--split-spreads");
     if (options.book.typeScale > 0)
         arguments << QStringLiteral("--type-scale") << typeScaleText(options.book.typeScale);
+    if (options.book.recogniseText)
+        arguments << (options.book.ocrLanguages.isEmpty() ? QStringLiteral("--ocr")
+                                                          : QStringLiteral("--ocr=") + options.book.ocrLanguages);
     // The documents come after "--", so a name starting with "-" stays a name.
     arguments << QStringLiteral("--") << documents;
     return arguments;
@@ -239,7 +258,9 @@ QString batchUsage()
                           "           write the e-books into DIR (it must exist); without it each\n"
                           "           e-book is written beside its source\n"
                           "  --format mobi|azw3|epub\n"
-                          "           the e-book format (default: mobi)\n"
+                          "           the e-book format (default: mobi); AZW3 and EPUB carry the\n"
+                          "           document's text layer over every page, so a reader can search,\n"
+                          "           select and look up its words; MOBI holds the page pictures only\n"
                           "  --device READER-OR-SCREEN\n"
                           "           fit every page to an e-reader's screen: a reader's id from\n"
                           "           --list-devices (paperwhite-5, clara-bw, ...), a screen, one of\n"
@@ -263,6 +284,14 @@ QString batchUsage()
                           "  --type-scale X\n"
                           "           reflow with an x-height X times that of the page fitted to the\n"
                           "           same screen, from 1 to 4 (--reflow alone: 1.6)\n"
+                          "  --ocr[=LANGUAGES]\n"
+                          "           recognise the text of every page that has no text layer of its\n"
+                          "           own (with Tesseract), so that the EPUB or AZW3 can be searched;\n"
+                          "           pages with a text layer keep it. LANGUAGES: ISO 639 codes or\n"
+                          "           Tesseract's names, separated by commas (de,en or deu+eng); without\n"
+                          "           them the document's metadata language, else English. A language\n"
+                          "           whose Tesseract pack is not installed stops the command before\n"
+                          "           it starts. Needs --format epub or azw3\n"
                           "  --skip-existing\n"
                           "           leave out every document whose e-book (the name this run would\n"
                           "           give it) exists and is newer than the document, so a stopped\n"

@@ -74,11 +74,10 @@ DocumentList collectDocuments(const BatchOptions &options, ErrorReporter &report
         collector.reject(input, BadName);
     for (const QString &input : options.inputs) {
         if (!FolderExists(input)) {
-            const QString problem = documentProblem(input);
-            if (problem.isEmpty())
+            if (const Result<> document = checkDocument(input))
                 collector.addDocument(input);
             else
-                collector.reject(input, problem);
+                collector.reject(input, document.reason());
             continue;
         }
         QStringList folders { input.endsWith(pathSeparator()) ? input : input + pathSeparator() };
@@ -89,11 +88,10 @@ DocumentList collectDocuments(const BatchOptions &options, ErrorReporter &report
         // What the scan met but cannot take is named before the run, as a
         // file given by name is.
         for (const QString &path : std::as_const(found.paths)) {
-            const QString problem = documentProblem(path);
-            if (!problem.isEmpty())
-                collector.reject(path, problem);
-            else
+            if (const Result<> document = checkDocument(path))
                 collector.addDocument(path);
+            else
+                collector.reject(path, document.reason());
         }
         for (const MisnamedDocument &misnamed : findMisnamedDocuments(folders))
             collector.reject(misnamed.path, misnamed.reason);

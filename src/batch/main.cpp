@@ -13,6 +13,7 @@
 #include "batch/misnameddocuments.h"
 #include "batch/reportprotocol.h"
 #include "convert/conversionrun.h"
+#include "convert/ocrlanguages.h"
 #include "platform/fileattributes.h"
 #include "platform/yield.h"
 
@@ -142,6 +143,16 @@ int main(int argc, char *argv[])
     }
     if (!options.outputFolder.isEmpty() && !FolderExists(options.outputFolder)) {
         printError(QStringLiteral("the output folder %1 does not exist").arg(options.outputFolder));
+        return ExitUsage;
+    }
+    // Refused before any document is touched: every book would lack its text.
+    if (options.book.recogniseText && !carriesText(options.book.format)) {
+        printUsageError(QStringLiteral("--ocr needs --format epub or azw3: a %1 book carries no text")
+                            .arg(fileExtension(options.book.format).toUpper()));
+        return ExitUsage;
+    }
+    if (const QString missing = missingLanguagePack(options.book.ocrLanguages); !missing.isEmpty()) {
+        printError(missing);
         return ExitUsage;
     }
     // From here a stop ends the work in order: tools ended, run folders

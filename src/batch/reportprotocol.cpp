@@ -33,6 +33,8 @@ namespace {
         switch (stage) {
         case ItemProgress::Stage::Pages:
             return "pages";
+        case ItemProgress::Stage::Recognising:
+            return "recognising";
         case ItemProgress::Stage::Pdf:
             return "pdf";
         case ItemProgress::Stage::Book:
@@ -56,8 +58,8 @@ namespace {
 
     std::optional<ItemProgress::Stage> stageOf(QByteArrayView name)
     {
-        for (const ItemProgress::Stage stage :
-            { ItemProgress::Stage::Pages, ItemProgress::Stage::Pdf, ItemProgress::Stage::Book }) {
+        for (const ItemProgress::Stage stage : { ItemProgress::Stage::Pages, ItemProgress::Stage::Recognising,
+                 ItemProgress::Stage::Pdf, ItemProgress::Stage::Book }) {
             if (name == stageName(stage))
                 return stage;
         }
@@ -101,15 +103,19 @@ QByteArray progress(int position, const ItemProgress &progress)
 
 QByteArray finished(int position, const ItemReport &report)
 {
-    if (report.damagedPages.isEmpty()) {
+    if (report.damagedPages.isEmpty() && report.note.isEmpty()) {
         return line({ "finished", number(position), stateName(report.state), field(report.source), field(report.output),
             field(report.reason) });
     }
     QStringList pages;
     for (const int page : report.damagedPages)
         pages << QString::number(page);
+    if (report.note.isEmpty()) {
+        return line({ "finished", number(position), stateName(report.state), field(report.source), field(report.output),
+            field(report.reason), field(pages.join(u',')), field(report.damage) });
+    }
     return line({ "finished", number(position), stateName(report.state), field(report.source), field(report.output),
-        field(report.reason), field(pages.join(u',')), field(report.damage) });
+        field(report.reason), field(pages.join(u',')), field(report.damage), field(report.note) });
 }
 
 QByteArray message(const QString &text)
@@ -154,7 +160,7 @@ std::optional<Event> parse(QByteArrayView line)
         event.progress = { *stage, *done, *total };
         return event;
     }
-    if (kind == "finished" && (fields.size() == 6 || fields.size() == 8)) {
+    if (kind == "finished" && fields.size() >= 6 && fields.size() <= 9 && fields.size() != 7) {
         const std::optional<ItemReport::State> state = stateOf(fields.at(2));
         if (!state)
             return std::nullopt;
@@ -162,7 +168,7 @@ std::optional<Event> parse(QByteArrayView line)
         event.report = {
             .state = *state, .source = text(fields.at(3)), .output = text(fields.at(4)), .reason = text(fields.at(5))
         };
-        if (fields.size() == 8) {
+        if (fields.size() >= 8) {
             for (const QString &page : text(fields.at(6)).split(u',', Qt::SkipEmptyParts)) {
                 const std::optional<int> number = integer(page.toLatin1());
                 if (!number || *number < 1)
@@ -171,6 +177,8 @@ std::optional<Event> parse(QByteArrayView line)
             }
             event.report.damage = text(fields.at(7));
         }
+        if (fields.size() == 9)
+            event.report.note = text(fields.at(8));
         return event;
     }
     return std::nullopt;

@@ -16,9 +16,11 @@
 //
 //   started  POSITION SOURCE
 //   progress POSITION pages|pdf|book DONE TOTAL
-//   finished POSITION converted|failed|stopped SOURCE OUTPUT REASON [DAMAGED DAMAGE]
+//   finished POSITION converted|failed|stopped SOURCE OUTPUT REASON [DAMAGED DAMAGE [NOTE]]
 //            DAMAGED: the pages of a converted book that could not be read,
-//            "3,7"; DAMAGE: why, in plain words (both only when there are)
+//            "3,7"; DAMAGE: why, in plain words (both only when there are,
+//            or empty before a NOTE); NOTE: what else the user should know
+//            of the book (only when there is something)
 //   message  TEXT       a run message that concerns no item
 //   error    TEXT       an error report of a numbered step
 //

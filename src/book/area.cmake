@@ -1,2 +1,3 @@
-# EPUB books are ZIP archives; the reader opens them with libzip directly.
+# EPUB books are ZIP archives; the reader opens them and the writer makes
+# them with libzip directly.
 target_link_libraries(quarvel_book PRIVATE PkgConfig::LIBZIP)

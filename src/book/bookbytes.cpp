@@ -29,4 +29,11 @@ quint32 bigEndian(QByteArrayView data, qsizetype at, int width, const QString &w
     return value;
 }
 
+void setBigEndian(QByteArray &data, qsizetype at, quint32 value)
+{
+    Q_ASSERT(fits(data, at, 4));
+    for (int byte = 3; byte >= 0; --byte, value >>= 8)
+        data[at + byte] = char(value & 0xFF);
+}
+
 } // namespace BookBytes

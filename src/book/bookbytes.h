@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -13,6 +14,10 @@ quint32 bigEndian(QByteArrayView data, qsizetype at, int width, const QString &w
 
 // length bytes from the offset.
 QByteArrayView slice(QByteArrayView data, qsizetype at, qsizetype length, const QString &what);
+
+// Writes an unsigned big-endian number of four bytes at the offset, which
+// the caller has checked lies inside the data.
+void setBigEndian(QByteArray &data, qsizetype at, quint32 value);
 
 // True when length bytes from the offset lie inside the data.
 bool fits(QByteArrayView data, qsizetype at, qsizetype length);

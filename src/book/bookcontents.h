@@ -26,9 +26,10 @@ struct BookContents {
     // not pages, nor is the cover on an EPUB's title page (a first document
     // showing the cover picture alone).
     QList<BookImage> pages;
-    // The text each page lays over its picture (an EPUB's words placed on
-    // the page), one list per entry of pages, in reading order (an empty
-    // list for a page without text); empty for MOBI and AZW3 books.
+    // The text each page lays over its picture (the words an EPUB's or a
+    // KF8 part's page document places on the page), one list per entry of
+    // pages, in reading order (an empty list for a page without text);
+    // empty for MOBI 6 books.
     QList<QList<BookWord>> pageText;
     // The picture the book names as its cover, when it names one.
     std::optional<BookImage> cover;

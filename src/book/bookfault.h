@@ -7,7 +7,8 @@
 
 // Why a book cannot be read. The readers raise it wherever the bytes stop
 // making sense, so that every bounds check is one line, and readBook turns
-// it into BookContents::problem. It never leaves readBook.
+// it into BookContents::problem. It never leaves readBook. The book writers
+// raise it too, with the reason in plain words.
 class BookFault : public std::exception {
 public:
     explicit BookFault(const QString &reason)

@@ -19,6 +19,11 @@ QString fileExtension(BookFormat format)
     return {};
 }
 
+bool carriesText(BookFormat format)
+{
+    return format != BookFormat::Mobi;
+}
+
 std::optional<BookFormat> parseBookFormat(QStringView text)
 {
     QStringView name = text.trimmed();

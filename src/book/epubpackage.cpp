@@ -2,14 +2,15 @@
 
 #include "book/bookfault.h"
 #include "book/epubhref.h"
+#include "book/epublayout.h"
 
 #include <QHash>
 #include <QXmlStreamReader>
 
 namespace {
 
-const QString ContainerPath = QStringLiteral("META-INF/container.xml");
-const QString DublinCore = QStringLiteral("http://purl.org/dc/elements/1.1/");
+using EpubLayout::ContainerPath;
+using EpubLayout::DublinCore;
 
 QString attribute(const QXmlStreamReader &xml, QStringView name)
 {
@@ -40,9 +41,9 @@ QString packagePath(const ZipArchive &archive)
         if (xml.isStartElement() && xml.name() == u"rootfile") {
             const QString path = attribute(xml, u"full-path");
             const QString type = attribute(xml, u"media-type");
-            if (found.isEmpty() || type == u"application/oebps-package+xml")
+            if (found.isEmpty() || type == EpubLayout::PackageMediaType)
                 found = path;
-            if (type == u"application/oebps-package+xml")
+            if (type == EpubLayout::PackageMediaType)
                 break;
         }
     }
@@ -93,8 +94,8 @@ EpubPackage readEpubPackage(const ZipArchive &archive)
         } else if (name == u"meta") {
             if (attribute(xml, u"name") == u"cover")
                 coverId = attribute(xml, u"content");
-            else if (attribute(xml, u"property") == u"rendition:layout")
-                package.fixedLayout = xml.readElementText().trimmed() == u"pre-paginated";
+            else if (attribute(xml, u"property") == EpubLayout::RenditionLayout)
+                package.fixedLayout = xml.readElementText().trimmed() == EpubLayout::PrePaginated;
             else if (const QString refines = attribute(xml, u"refines");
                      attribute(xml, u"property") == u"role" && refines.startsWith(u'#'))
                 refinedRoles.insert(refines.mid(1), xml.readElementText().trimmed()); // moves past the element
@@ -130,11 +131,11 @@ EpubPackage readEpubPackage(const ZipArchive &archive)
     if (byId.contains(ncxId))
         package.ncxPath = byId.value(ncxId).path;
     for (const EpubPackage::Item &item : std::as_const(package.manifest)) {
-        if (package.coverImagePath.isEmpty() && item.properties.contains(u"cover-image"))
+        if (package.coverImagePath.isEmpty() && item.properties.contains(EpubLayout::CoverImage))
             package.coverImagePath = item.path;
-        if (package.ncxPath.isEmpty() && item.mediaType == u"application/x-dtbncx+xml")
+        if (package.ncxPath.isEmpty() && item.mediaType == EpubLayout::NcxMediaType)
             package.ncxPath = item.path;
-        if (package.navPath.isEmpty() && item.properties.contains(u"nav"))
+        if (package.navPath.isEmpty() && item.properties.contains(EpubLayout::Navigation))
             package.navPath = item.path;
     }
     return package;

@@ -2,9 +2,10 @@
 
 #include "book/bookfault.h"
 #include "book/epubhref.h"
+#include "book/epublayout.h"
 #include "book/imageprobe.h"
+#include "book/placedwords.h"
 
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 namespace {
@@ -13,7 +14,7 @@ const QString XLink = QStringLiteral("http://www.w3.org/1999/xlink");
 
 bool isMarkup(const QString &mediaType)
 {
-    return mediaType == u"application/xhtml+xml" || mediaType == u"text/html" || mediaType == u"image/svg+xml";
+    return mediaType == EpubLayout::XhtmlMediaType || mediaType == u"text/html" || mediaType == u"image/svg+xml";
 }
 
 // The picture's link: src of <img>, href of SVG <image> (xlink:href, or
@@ -59,21 +60,6 @@ BookImage picture(const ZipArchive &archive, const QString &document, const QStr
     throw BookFault(QStringLiteral("%1 is not a JPEG, PNG, GIF or BMP image").arg(href.path));
 }
 
-// The box a style attribute places its element at, in pixels; null unless
-// it gives left, top, width and height.
-QRect placedBox(const QString &style)
-{
-    static const QRegularExpression property(
-        QStringLiteral("(?:^|;)\\s*(left|top|width|height)\\s*:\\s*(-?\\d+(?:\\.\\d+)?)px\\s*(?=;|$)"));
-    QHash<QString, int> found;
-    for (const QRegularExpressionMatch &match : property.globalMatch(style))
-        found.insert(match.captured(1), qRound(match.captured(2).toDouble()));
-    if (found.size() < 4)
-        return {};
-    return QRect(found.value(QStringLiteral("left")), found.value(QStringLiteral("top")),
-        found.value(QStringLiteral("width")), found.value(QStringLiteral("height")));
-}
-
 } // namespace
 
 int EpubPages::pageAt(const QString &path, const QString &fragment) const
@@ -110,7 +96,7 @@ EpubPages readEpubPages(const ZipArchive &archive, const EpubPackage &package)
             if (xml.isCharacters() && inBody && !xml.isWhitespace()) {
                 const QString text = xml.text().toString().simplified();
                 if (!text.isEmpty())
-                    words.append({ text, placedBox(styles.isEmpty() ? QString() : styles.last()) });
+                    words.append({ text, EpubLayout::placedBox(styles.isEmpty() ? QString() : styles.last()) });
                 continue;
             }
             if (!xml.isStartElement())

@@ -1,6 +1,7 @@
 #include "book/epubreader.h"
 
 #include "book/bookfault.h"
+#include "book/epublayout.h"
 #include "book/epubpackage.h"
 #include "book/epubpages.h"
 #include "book/epubtoc.h"
@@ -12,9 +13,9 @@ BookContents readEpubBook(const QByteArray &file)
     const ZipArchive archive(file);
     // The mimetype entry is optional to readers, but when there it must
     // say what the archive is.
-    if (archive.contains(QStringLiteral("mimetype"))) {
-        const QByteArray type = archive.read(QStringLiteral("mimetype")).trimmed();
-        if (type != "application/epub+zip")
+    if (archive.contains(EpubLayout::MimetypeName)) {
+        const QByteArray type = archive.read(EpubLayout::MimetypeName).trimmed();
+        if (type != EpubLayout::MimetypeContent)
             throw BookFault(
                 QStringLiteral("not an EPUB: its mimetype is \"%1\"").arg(QString::fromUtf8(type.left(80))));
     }

@@ -2,12 +2,11 @@
 
 #include "book/bookfault.h"
 #include "book/epubhref.h"
+#include "book/epublayout.h"
 
 #include <QXmlStreamReader>
 
 namespace {
-
-const QString Ops = QStringLiteral("http://www.idpf.org/2007/ops");
 
 void setTarget(EpubTocLink &entry, const QString &fromFile, const QString &href)
 {
@@ -85,7 +84,8 @@ QList<EpubTocLink> readNavToc(const QByteArray &data, const QString &navPath)
         if (!xml.isStartElement())
             continue;
         if (xml.name() == u"nav") {
-            const QStringList types = xml.attributes().value(Ops, QStringLiteral("type")).toString().split(u' ');
+            const QStringList types
+                = xml.attributes().value(EpubLayout::Ops, QStringLiteral("type")).toString().split(u' ');
             if (navDepth > 0 || types.contains(QStringLiteral("toc")))
                 ++navDepth;
             else

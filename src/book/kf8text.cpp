@@ -33,6 +33,7 @@ Kf8Text::Kf8Text(const PalmDatabase &database, qint64 partStart, const MobiHeade
     const QByteArrayView flow = xhtmlFlow(database, partStart, header, rawText);
     if (header.skeletonIndex == MobiHeader::NoIndex || header.fragmentIndex == MobiHeader::NoIndex) {
         m_markup = flow.toByteArray();
+        m_fileStarts.append(0);
         return;
     }
     const MobiIndex skeletons(database, partStart + header.skeletonIndex);
@@ -73,6 +74,7 @@ Kf8Text::Kf8Text(const PalmDatabase &database, qint64 partStart, const MobiHeade
         // means pieces are used twice, which could also grow without bound.
         if (m_markup.size() + file.size() > flow.size())
             throw BookFault(QStringLiteral("the text skeletons and fragments overlap"));
+        m_fileStarts.append(m_markup.size());
         m_markup += file;
     }
 }

@@ -21,6 +21,8 @@ public:
     Kf8Text(const PalmDatabase &database, qint64 partStart, const MobiHeader &header, const QByteArray &rawText);
 
     const QByteArray &markup() const { return m_markup; }
+    // Where each XHTML file starts in markup(), in order.
+    const QList<qsizetype> &fileStarts() const { return m_fileStarts; }
     // The position of a place given as fragment number and offset in it
     // (how the table of contents points); nothing for an unknown fragment.
     std::optional<qsizetype> position(quint32 fragment, quint32 offset) const;
@@ -28,4 +30,5 @@ public:
 private:
     QByteArray m_markup;
     QList<qsizetype> m_insertPositions; // per fragment
+    QList<qsizetype> m_fileStarts;
 };

@@ -8,6 +8,16 @@
 
 #include <optional>
 
+// EXTH entry types.
+namespace Exth {
+constexpr quint32 Author = 100;
+constexpr quint32 PublicationDate = 106;
+constexpr quint32 Kf8Start = 121; // the record of a joint file's KF8 header
+constexpr quint32 CoverOffset = 201;
+constexpr quint32 Title = 503;
+constexpr quint32 Language = 524;
+} // namespace Exth
+
 // Record 0 of a Mobipocket book (or of the KF8 part of a joint file): the
 // PalmDOC header (text size and compression), the MOBI header that follows
 // it at byte 16 and the EXTH metadata block after that. Record numbers in
@@ -44,3 +54,12 @@ struct MobiHeader {
 // Raises BookFault for a record that is not a MOBI header or whose parts lie
 // outside it.
 MobiHeader readMobiHeader(QByteArrayView record0);
+
+// The header record without the EXTH entries of those types, in calibre's
+// form: the block, one to four bytes of padding to a multiple of four, then
+// the full name. Without Exth::Language the header still names a language
+// by its locale code, which is made neutral too, so that the book names
+// none. The record as it is when there is nothing to take out. Raises
+// BookFault for a record not laid out as a MOBI header with an EXTH block
+// before the full name.
+QByteArray withoutExthEntries(QByteArrayView record0, const QList<quint32> &types);

@@ -9,14 +9,9 @@
 #include "book/mobitext.h"
 #include "book/mobitoc.h"
 #include "book/palmdatabase.h"
+#include "book/placedwords.h"
 
 namespace {
-
-// EXTH entry types.
-constexpr quint32 ExthAuthor = 100;
-constexpr quint32 ExthKf8Start = 121;
-constexpr quint32 ExthCoverOffset = 201;
-constexpr quint32 ExthTitle = 503;
 
 // NCX tags: the text position, and in KF8 the fragment and offset.
 constexpr int PositionTag = 1;
@@ -81,10 +76,27 @@ qint64 kf8PartStart(const PalmDatabase &database, const MobiHeader &first)
 {
     if (first.isKf8())
         return 0;
-    if (const std::optional<quint32> start = first.exthNumber(ExthKf8Start); start && *start != MobiHeader::NoIndex
+    if (const std::optional<quint32> start = first.exthNumber(Exth::Kf8Start); start && *start != MobiHeader::NoIndex
         && *start >= 1 && *start < quint32(database.recordCount()) && database.record(*start - 1) == "BOUNDARY")
         return *start;
     return -1;
+}
+
+// The words each XHTML file places over its first picture, one list per
+// page as in an EPUB.
+QList<QList<BookWord>> kf8PageText(const Kf8Text &text, const QList<qsizetype> &pagePositions)
+{
+    QList<QList<BookWord>> pageText(pagePositions.size());
+    const QList<qsizetype> &starts = text.fileStarts();
+    qsizetype page = 0;
+    for (qsizetype file = 0; file < starts.size(); ++file) {
+        const qsizetype end = file + 1 < starts.size() ? starts[file + 1] : text.markup().size();
+        while (page < pagePositions.size() && pagePositions[page] < starts[file])
+            ++page;
+        if (page < pagePositions.size() && pagePositions[page] < end)
+            pageText[page] = placedWords(QByteArrayView(text.markup()).sliced(starts[file], end - starts[file]));
+    }
+    return pageText;
 }
 
 QString printable(const QByteArray &bytes)
@@ -131,16 +143,16 @@ BookContents readMobiBook(QByteArrayView file, BookFormat format)
     }
 
     BookContents book;
-    const QList<QByteArray> titles = header.exthValues(ExthTitle);
+    const QList<QByteArray> titles = header.exthValues(Exth::Title);
     book.title = (titles.isEmpty() ? header.fullName : header.decode(titles.first())).trimmed();
-    for (const QByteArray &author : header.exthValues(ExthAuthor)) {
+    for (const QByteArray &author : header.exthValues(Exth::Author)) {
         const QString name = header.decode(author).trimmed();
         if (!name.isEmpty())
             book.authors.append(name);
     }
 
     // The cover offset counts from the first resource.
-    if (const std::optional<quint32> offset = header.exthNumber(ExthCoverOffset);
+    if (const std::optional<quint32> offset = header.exthNumber(Exth::CoverOffset);
         offset && *offset != MobiHeader::NoIndex) {
         const qint64 record = resources.record(qint64(*offset) + 1);
         if (record < 0)
@@ -182,6 +194,9 @@ BookContents readMobiBook(QByteArrayView file, BookFormat format)
         book.pages.append(*page);
         pagePositions.append(image.position);
     }
+
+    if (kf8Text)
+        book.pageText = kf8PageText(*kf8Text, pagePositions);
 
     if (header.ncxIndex != MobiHeader::NoIndex) {
         const MobiIndex ncx(database, partStart + header.ncxIndex);

@@ -62,8 +62,7 @@ bool PalmDatabase::writeWithRecords(QIODevice &out, const QHash<qint64, QByteArr
         if (at > qint64(0xFFFFFFFF))
             throw BookFault(
                 QStringLiteral("record %1 would start past the 4 GiB a Palm database can address").arg(index));
-        for (int byte = 0; byte < 4; ++byte)
-            head[HeaderSize + index * TableEntrySize + byte] = char((at >> (8 * (3 - byte))) & 0xFF);
+        BookBytes::setBigEndian(head, HeaderSize + index * TableEntrySize, quint32(at));
         at += recordAt(index).size();
     }
     if (out.write(head) != head.size())

@@ -2,12 +2,14 @@
 
 #include "book/readbook.h"
 
-QString checkBookPages(const QString &bookPath, BookFormat format, int expectedPages)
+Result<> checkBookPages(const QString &bookPath, BookFormat format, int expectedPages)
 {
     const BookContents book = readBook(bookPath, format);
     if (!book.readable)
-        return QStringLiteral("the book that was made cannot be read: ") + book.problem;
+        return Failure { QStringLiteral("the book that was made cannot be read: ") + book.problem };
     if (book.pages.size() != expectedPages)
-        return QStringLiteral("the book lost pages (it has %1 of %2)").arg(book.pages.size()).arg(expectedPages);
+        return Failure {
+            QStringLiteral("the book lost pages (it has %1 of %2)").arg(book.pages.size()).arg(expectedPages)
+        };
     return {};
 }

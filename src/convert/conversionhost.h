@@ -34,6 +34,12 @@ struct BookOptions {
     bool trimMargins = false;
     // A two-page scan becomes its two pages.
     bool splitSpreads = false;
+    // Pages without a text layer get the words Tesseract reads off them, in
+    // a book that carries words (EPUB, AZW3).
+    bool recogniseText = false;
+    // Tesseract's names of the languages to read, "+" between them
+    // (convert/ocrlanguages.h); empty: the document's language, else English.
+    QString ocrLanguages {};
     // The x-height of the book's pages relative to the page fitted to the
     // screen (convert/typesizes.h); 0 keeps the pages as scanned.
     double typeScale = 0;

@@ -4,13 +4,12 @@
 #include "base/errorreport.h"
 #include "base/errortrap.h"
 #include "base/printabletext.h"
-#include "book/pagepictures.h"
+#include "book/calibrebook.h"
+#include "book/metadatalength.h"
 #include "convert/bookcheck.h"
-#include "convert/bookinfo.h"
 #include "convert/cleanup.h"
 #include "convert/conversionhost.h"
 #include "convert/deployment.h"
-#include "convert/metadatalength.h"
 #include "convert/naming.h"
 #include "convert/progressbar.h"
 #include "convert/resultfile.h"
@@ -24,6 +23,8 @@
 #include "platform/openfolder.h"
 #include "platform/paths.h"
 #include "platform/workfolder.h"
+#include "protocol/bookinfo.h"
+#include "protocol/djvuconvertoptions.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -111,6 +112,39 @@ std::chrono::milliseconds toolLimit(const char *variable, int hostSeconds)
     return std::chrono::seconds(qMax(0, isSet ? seconds : hostSeconds));
 }
 
+QStringList toolArguments(const std::vector<std::string> &arguments)
+{
+    QStringList list;
+    for (const std::string &argument : arguments)
+        list << QString::fromStdString(argument);
+    return list;
+}
+
+// The info file the image converter wrote, or why it cannot be read.
+Result<BookInfo> readInfo(const QString &path)
+{
+    try {
+        return readBookInfo(QFileInfo(path).filesystemFilePath());
+    } catch (const InfoFileError &error) {
+        return Failure { QString::fromStdString(error.what()) };
+    }
+}
+
+// A field of the info file as calibre gets it.
+QString infoText(const std::string &field)
+{
+    return QString::fromStdString(field).trimmed();
+}
+
+// Calibre's book rewritten once (book/calibrebook.h), done or why not.
+Result<> finishCalibreBookFile(const QString &bookPath, BookFormat format, const CalibreBookChanges &changes)
+{
+    const QString reason = finishCalibreBook(bookPath, format, changes);
+    if (!reason.isEmpty())
+        return Failure { reason };
+    return {};
+}
+
 } // namespace
 
 ConversionRun::ConversionRun(ConversionHost &host)
@@ -118,10 +152,12 @@ ConversionRun::ConversionRun(ConversionHost &host)
 {
 }
 
-ConversionRun::ConversionRun(ConversionHost &host, const ToolSource &tools, BookCheck bookCheck)
+ConversionRun::ConversionRun(
+    ConversionHost &host, const ToolSource &tools, BookCheck bookCheck, CalibreBookFinish finishBook)
     : m_host(host)
     , m_tools(tools)
     , m_bookCheck(std::move(bookCheck))
+    , m_finishBook(finishBook ? std::move(finishBook) : CalibreBookFinish(finishCalibreBookFile))
 {
 }
 
@@ -230,26 +266,18 @@ void ConversionRun::convertItem(ErrorTrap &trap, int position)
         return;
     m_host.itemStarted(position, item.source);
 
-    // What can be known before any tool runs is checked first; a FIFO or a
-    // device given as a document is never opened.
-    QString reason = m_setupProblem;
-    if (reason.isEmpty() && item.output.isEmpty())
-        reason = QStringLiteral("no destination is chosen");
-    if (reason.isEmpty())
-        reason = documentProblem(item.source);
-    if (reason.isEmpty() && !looksLikeDjVu(item.source))
-        reason = QStringLiteral("it is not a DjVu document");
+    Result<> done = checkItem(item);
     // The destination folder is opened now, and the book goes into this
     // folder even when the path leads elsewhere by the time it is done.
     std::optional<BookDestination> destination;
     if (!item.output.isEmpty())
         destination.emplace(item.output, m_runStartNs);
-    if (reason.isEmpty())
-        reason = destination->problem();
-    if (reason.isEmpty())
-        reason = runTools(trap, item);
-    if (reason.isEmpty() && !m_cancelled) {
-        trap.step(233, [&] { reason = destination->deliver(item.book); });
+    if (done)
+        done = destination->check();
+    if (done)
+        done = runTools(trap, item);
+    if (done && !m_cancelled) {
+        trap.step(233, [&] { done = destination->deliver(item.book); });
         item.output = destination->output();
     }
     trap.step(235, [&] {
@@ -263,7 +291,22 @@ void ConversionRun::convertItem(ErrorTrap &trap, int position)
     if (m_cancelled)
         finishItem(item, ItemReport::State::Stopped, {});
     else
-        finishItem(item, reason.isEmpty() ? ItemReport::State::Converted : ItemReport::State::Failed, reason);
+        finishItem(item, done ? ItemReport::State::Converted : ItemReport::State::Failed, done.reason());
+}
+
+// What can be known before any tool runs is checked first; a FIFO or a
+// device given as a document is never opened.
+Result<> ConversionRun::checkItem(const Item &item) const
+{
+    if (!m_setupProblem.isEmpty())
+        return Failure { m_setupProblem };
+    if (item.output.isEmpty())
+        return Failure { QStringLiteral("no destination is chosen") };
+    if (Result<> document = checkDocument(item.source); !document)
+        return document;
+    if (!looksLikeDjVu(item.source))
+        return Failure { QStringLiteral("it is not a DjVu document") };
+    return {};
 }
 
 // Steps 166 to 190. False when the position is gone because the list shrank
@@ -314,101 +357,123 @@ bool ConversionRun::readItem(ErrorTrap &trap, int position, Item &item)
 }
 
 // Steps 194 to 232: each tool runs only when the one before succeeded and
-// left its file. Empty when the book was made and holds every page,
-// otherwise why not.
-QString ConversionRun::runTools(ErrorTrap &trap, Item &item)
+// left its file. Done when the book was made and holds every page, otherwise
+// why not.
+Result<> ConversionRun::runTools(ErrorTrap &trap, Item &item)
 {
     const auto progress = [this](const ItemProgress &step) { m_host.itemProgress(step); };
-    QString reason;
     const QString tools = m_runFolder->path() + separatorText();
 
     ToolListener images(ToolListener::Tool::ImageConverter, progress, item.source);
-    // The image converter writes an EPUB itself, text layer and contents
-    // included; the other formats go on through the PDF to calibre.
-    const bool epub = m_options.format == BookFormat::Epub;
-    QStringList imageArguments { item.source, QStringLiteral("/silent") };
-    if (epub)
-        imageArguments << QStringLiteral("/epub=") + item.book;
-    else
-        imageArguments << QStringLiteral("/convert=") + item.tiff << QStringLiteral("/info=") + item.info
-                       << QStringLiteral("/cover=") + item.cover << QStringLiteral("/pictures=") + item.pictures;
+    // The image converter writes an EPUB or an AZW3 itself, text layer and
+    // contents included; a MOBI goes on through the PDF to calibre.
+    const bool ownBook = m_options.format != BookFormat::Mobi;
+    DjVuConvertOptions image;
+    image.source = item.source.toStdString();
+    if (m_options.format == BookFormat::Epub) {
+        image.epub = item.book.toStdString();
+    } else if (m_options.format == BookFormat::Azw3) {
+        image.azw3 = item.book.toStdString();
+    } else {
+        image.tiff = item.tiff.toStdString();
+        image.info = item.info.toStdString();
+        image.cover = item.cover.toStdString();
+        image.pictures = item.pictures.toStdString();
+    }
     // An untitled book is named after its file (an index after its folder),
     // printable; the image converter settles the title for every format and
     // cleans it, so calibre takes it from the info file.
-    imageArguments << QStringLiteral("/title=") + printableText(bookBaseName(item.source));
+    image.title = printableText(bookBaseName(item.source)).toStdString();
     // A MOBI's pictures serve its MOBI 6 part too, which shows no PNG.
-    if (m_options.format == BookFormat::Mobi)
-        imageArguments << QStringLiteral("/gif");
+    image.gif = m_options.format == BookFormat::Mobi;
     // Reflowed pages take a screen's size, a chosen one or the usual reader's.
     const QSize screen = m_options.typeScale > 0 ? reflowScreen(m_options.screen) : m_options.screen;
     if (!screen.isEmpty())
-        imageArguments << QStringLiteral("/fit=%1x%2").arg(screen.width()).arg(screen.height());
-    if (m_options.typeScale > 0)
-        imageArguments << QStringLiteral("/reflow=") + typeScaleText(m_options.typeScale);
-    if (m_options.trimMargins)
-        imageArguments << QStringLiteral("/trim");
-    if (m_decoderWords)
-        imageArguments << QStringLiteral("/verbose");
-    if (m_options.splitSpreads)
-        imageArguments << QStringLiteral("/split");
-    if (!runTool(trap, 202, tools + ImageConverterName, imageArguments, images, &reason))
-        return reason;
+        image.fit = { screen.width(), screen.height() };
+    image.reflow = m_options.typeScale;
+    image.trim = m_options.trimMargins;
+    image.verbose = m_decoderWords;
+    image.split = m_options.splitSpreads;
+    // Recognising pages is worth its time only for a book that carries words.
+    if (m_options.recogniseText && carriesText(m_options.format)) {
+        image.ocr = m_options.ocrLanguages.isEmpty();
+        image.ocrLanguages = m_options.ocrLanguages.toStdString();
+    }
+    if (Result<> ran
+        = runTool(trap, 202, tools + ImageConverterName, toolArguments(djvuConvertArguments(image)), images);
+        !ran)
+        return ran;
     waitForImageConverter(trap);
     if (m_cancelled)
         return {};
-    if (epub)
+    if (ownBook)
         return checkBook(item, images);
     if (!trap.test(210, [&] { return isToolOutput(item.tiff); }))
-        return QStringLiteral("the pages could not be read: no page images were written");
+        return Failure { QStringLiteral("the pages could not be read: no page images were written") };
 
     m_host.itemProgress({ ItemProgress::Stage::Pdf, 0, 0 });
     ToolListener pdfMaker(ToolListener::Tool::PdfMaker, progress);
-    if (!runTool(trap, 218, tools + QStringLiteral("tiff2pdf.exe"),
-            { QStringLiteral("-z"), item.tiff, QStringLiteral("-o"), item.pdf }, pdfMaker, &reason))
-        return reason;
+    if (Result<> ran = runTool(trap, 218, tools + QStringLiteral("tiff2pdf.exe"),
+            { QStringLiteral("-z"), item.tiff, QStringLiteral("-o"), item.pdf }, pdfMaker);
+        !ran)
+        return ran;
     trap.step(220, [&] { DeleteFileQuiet(item.tiff); });
     if (!trap.test(222, [&] { return isToolOutput(item.pdf); }))
-        return QStringLiteral("the PDF could not be made: tiff2pdf wrote no file");
+        return Failure { QStringLiteral("the PDF could not be made: tiff2pdf wrote no file") };
 
-    QString pdfForBook = item.pdf;
-    reason = addOutline(trap, item, &pdfForBook);
-    if (!reason.isEmpty() || m_cancelled)
-        return reason;
+    const Result<BookInfo> info = readInfo(item.info);
+    if (!info)
+        return Failure { info.reason() };
+    const Result<QString> pdfForBook = addOutline(trap, item, info.value());
+    if (!pdfForBook)
+        return Failure { pdfForBook.reason() };
+    if (m_cancelled)
+        return {};
 
     // The PDF's name is the run's own; the book's title is the one the image
-    // converter settled. Without --authors the launcher leaves the book
-    // without an author.
-    const BookInfo info = readBookInfo(item.info);
-    QStringList bookArguments { pdfForBook, item.book, QStringLiteral("--title"), boundedMetadata(info.title) };
+    // converter settled.
+    QStringList bookArguments { pdfForBook.value(), item.book, QStringLiteral("--title"),
+        boundedMetadata(infoText(info->title)) };
     // The first page is the cover, in every format alike.
     if (isToolOutput(item.cover) && QFileInfo(item.cover).size() > 0)
         bookArguments << QStringLiteral("--cover") << item.cover;
-    if (!info.author.isEmpty())
-        bookArguments << QStringLiteral("--authors") << boundedMetadata(info.author);
-    if (!info.language.isEmpty())
-        bookArguments << QStringLiteral("--language") << info.language;
-    // Without it the launcher leaves the book without a publication date.
-    if (!info.date.isEmpty())
-        bookArguments << QStringLiteral("--pubdate") << info.date;
+    const QString author = infoText(info->author);
+    if (!author.isEmpty())
+        bookArguments << QStringLiteral("--authors") << boundedMetadata(author);
+    const QString language = infoText(info->language);
+    if (!language.isEmpty())
+        bookArguments << QStringLiteral("--language") << language;
+    const QString date = infoText(info->date);
+    if (!date.isEmpty())
+        bookArguments << QStringLiteral("--pubdate") << date;
     ToolListener bookMaker(ToolListener::Tool::BookMaker, progress);
-    if (!runTool(trap, 230, toolPath(m_runFolder->path(), QStringLiteral("calibre/ebook-convert.exe")), bookArguments,
-            bookMaker, &reason))
-        return reason;
+    if (Result<> ran = runTool(trap, 230, toolPath(m_runFolder->path(), QStringLiteral("calibre/ebook-convert.exe")),
+            bookArguments, bookMaker);
+        !ran)
+        return ran;
     trap.step(232, [&] {
         DeleteFileQuiet(item.pdf);
         DeleteFileQuiet(item.tocPdf);
     });
     if (!isToolOutput(item.book))
-        return QStringLiteral("calibre could not make the book: it wrote no file");
-    putPagePictures(item, images.bookPageCount());
+        return Failure { QStringLiteral("calibre could not make the book: it wrote no file") };
+    // What the document does not give, calibre made up: the book says
+    // nothing instead.
+    CalibreBookChanges changes;
+    changes.removeDate = date.isEmpty();
+    changes.removeAuthor = author.isEmpty();
+    changes.removeLanguage = language.isEmpty() || language == u"und";
+    if (const Result<> finished = finishBook(item, images.bookPageCount(), changes); !finished)
+        item.note = finished.reason();
     return checkBook(item, images);
 }
 
 // The book gets each page as the image converter encoded it for the book,
-// in place of the JPEG the PDF carried it as (book/pagepictures.h says why).
-// Where that cannot be done the book keeps calibre's pictures of the same
-// pages: larger, but every page is there.
-void ConversionRun::putPagePictures(const Item &item, int pageCount) const
+// in place of the JPEG the PDF carried it as (book/calibrebook.h says why),
+// in the one rewrite that also takes out what calibre made up. Where the
+// pictures cannot be put in the book keeps calibre's pictures of the same
+// pages: larger, but every page is there, and the item's report says why.
+Result<> ConversionRun::finishBook(const Item &item, int pageCount, CalibreBookChanges changes) const
 {
     QDir folder(item.pictures);
     // "12.png": the page's number, then its picture's type.
@@ -426,18 +491,27 @@ void ConversionRun::putPagePictures(const Item &item, int pageCount) const
             break;
         pictures.append(file.readAll());
     }
+    QString missing;
     if (pictures.size() == pageCount)
-        replacePagePictures(item.book, m_options.format, pictures);
+        changes.pictures = pictures;
+    else
+        missing = QStringLiteral("the picture of page %1 was not made").arg(pictures.size() + 1);
+    const Result<> finished = m_finishBook(item.book, m_options.format, changes);
     folder.removeRecursively();
+    if (!missing.isEmpty())
+        return Failure { QStringLiteral("the book keeps calibre's page pictures: ") + missing };
+    if (!finished)
+        return Failure { QStringLiteral("the book keeps some of what calibre made: ") + finished.reason() };
+    return {};
 }
 
-QString ConversionRun::checkBook(Item &item, const ToolListener &images) const
+Result<> ConversionRun::checkBook(Item &item, const ToolListener &images) const
 {
     const int pageCount = images.bookPageCount();
     if (!isToolOutput(item.book))
-        return QStringLiteral("the book could not be made: no file was written");
+        return Failure { QStringLiteral("the book could not be made: no file was written") };
     if (pageCount <= 0)
-        return QStringLiteral("the pages could not be read: the page count is unknown");
+        return Failure { QStringLiteral("the pages could not be read: the page count is unknown") };
     item.damagedPages = images.damagedPages();
     item.damage = images.damage();
     // Reflowed pages hold more or less than a page each: what must not be
@@ -445,8 +519,8 @@ QString ConversionRun::checkBook(Item &item, const ToolListener &images) const
     if (images.reflowed()) {
         const QList<int> missing = images.missingSourcePages();
         if (!missing.isEmpty())
-            return QStringLiteral("the book lost pages (page %1 of the document is on no page of the book)")
-                .arg(missing.first());
+            return Failure { QStringLiteral("the book lost pages (page %1 of the document is on no page of the book)")
+                                 .arg(missing.first()) };
     }
     // Placeholders are pages of the book like any other.
     return m_bookCheck(item.book, m_options.format, pageCount);
@@ -455,22 +529,21 @@ QString ConversionRun::checkBook(Item &item, const ToolListener &images) const
 // calibre builds the book's table of contents from the PDF's outline, which
 // the outline tool adds from the document's. calibre ignores an outline of
 // fewer than three entries but then lists it on a page of links at the end
-// of the book, so such an outline is left out as calibre would. Empty when
-// the PDF is ready for the book.
-QString ConversionRun::addOutline(ErrorTrap &trap, const Item &item, QString *pdfForBook)
+// of the book, so such an outline is left out as calibre would. The PDF that
+// is ready for the book, or why there is none.
+Result<QString> ConversionRun::addOutline(ErrorTrap &trap, const Item &item, const BookInfo &info)
 {
-    constexpr int FewestOutlineEntries = 3;
-    if (!hasTool(ToolResource::PdfOutline) || readBookInfo(item.info).outlineEntries < FewestOutlineEntries)
-        return {};
-    QString reason;
+    constexpr size_t FewestOutlineEntries = 3;
+    if (!hasTool(ToolResource::PdfOutline) || info.entries.size() < FewestOutlineEntries)
+        return item.pdf;
     ToolListener outline(ToolListener::Tool::Outline, {});
-    if (!runTool(trap, 224, toolPath(m_runFolder->path(), QStringLiteral("PdfOutline.exe")),
-            { item.pdf, item.info, item.tocPdf }, outline, &reason))
-        return reason;
+    if (Result<> ran = runTool(trap, 224, toolPath(m_runFolder->path(), QStringLiteral("PdfOutline.exe")),
+            { item.pdf, item.info, item.tocPdf }, outline);
+        !ran)
+        return Failure { ran.reason() };
     if (!isToolOutput(item.tocPdf))
-        return QStringLiteral("the table of contents could not be added: no PDF was written");
-    *pdfForBook = item.tocPdf;
-    return {};
+        return Failure { QStringLiteral("the table of contents could not be added: no PDF was written") };
+    return item.tocPdf;
 }
 
 bool ConversionRun::hasTool(int resourceId) const
@@ -480,10 +553,10 @@ bool ConversionRun::hasTool(int resourceId) const
         files.cbegin(), files.cend(), [resourceId](const ToolFile &file) { return file.resourceId == resourceId; });
 }
 
-// True when the tool ran and exited 0; otherwise the reason, unless the run
+// Done when the tool ran and exited 0; otherwise the reason, unless the run
 // was stopped, which needs none.
-bool ConversionRun::runTool(ErrorTrap &trap, int line, const QString &program, const QStringList &arguments,
-    ToolListener &listener, QString *reason)
+Result<> ConversionRun::runTool(
+    ErrorTrap &trap, int line, const QString &program, const QStringList &arguments, ToolListener &listener)
 {
     int exitCode = StartFailureBase;
     listener.setStallLimit(m_stallLimit);
@@ -498,18 +571,15 @@ bool ConversionRun::runTool(ErrorTrap &trap, int line, const QString &program, c
     });
     // A tool ended by the same signal as the program is the stop, not a failure.
     if (stopHeard())
-        return false;
-    if (!ran) {
-        *reason = listener.failureReason(StartFailureBase);
-        return false;
-    }
+        return Failure {};
+    if (!ran)
+        return Failure { listener.failureReason(StartFailureBase) };
     if (!listener.succeeded(exitCode)) {
         // The tool may have said nothing of it, or removed its part-written
         // file, but a work folder with no room left is the likely cause.
-        *reason = isNearlyFull(m_workFolder) ? fullWorkFolder(m_workFolder) : listener.failureReason(exitCode);
-        return false;
+        return Failure { isNearlyFull(m_workFolder) ? fullWorkFolder(m_workFolder) : listener.failureReason(exitCode) };
     }
-    return true;
+    return {};
 }
 
 // The image converter may hand its work to a process of the same name; the
@@ -527,11 +597,10 @@ void ConversionRun::waitForImageConverter(ErrorTrap &trap)
 
 void ConversionRun::finishItem(const Item &item, ItemReport::State state, const QString &reason)
 {
-    ItemReport report { state, item.source, item.output, reason };
-    if (state == ItemReport::State::Converted) {
-        report.damagedPages = item.damagedPages;
-        report.damage = item.damage;
-    }
+    // What the tools said of the book counts only for a book that was made.
+    const bool converted = state == ItemReport::State::Converted;
+    const ItemReport report { state, item.source, item.output, reason, converted ? item.damagedPages : QList<int>(),
+        converted ? item.damage : QString(), converted ? item.note : QString() };
     m_outcome.add(report);
     m_host.itemFinished(report);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "book/calibrebook.h"
 #include "convert/conversionhost.h"
 #include "convert/itemreport.h"
 #include "convert/runoutcome.h"
+#include "platform/result.h"
 
 #include <QSet>
 #include <QString>
@@ -12,25 +14,34 @@
 #include <functional>
 #include <memory>
 
+struct BookInfo;
 class ConversionHost;
 class ErrorTrap;
 class RunFolder;
 class ToolListener;
 class ToolSource;
 
-// Checks a finished book against its source: empty when it holds every page,
+// Checks a finished book against its source: done when it holds every page,
 // otherwise the reason ("the book lost pages (37 of 40)").
-using BookCheck = std::function<QString(const QString &bookPath, BookFormat format, int expectedPages)>;
+using BookCheck = std::function<Result<>(const QString &bookPath, BookFormat format, int expectedPages)>;
+
+// Rewrites the book calibre made once (book/calibrebook.h): the pictures made
+// for the book in, what calibre made up out; done or why not.
+using CalibreBookFinish
+    = std::function<Result<>(const QString &bookPath, BookFormat format, const CalibreBookChanges &changes)>;
 
 // The "Start Converting" run: makes a private run folder in the work folder,
-// deploys the tool set there, turns every listed DjVu file into a MOBI file
-// through the tools, copies each verified book into its destination, removes
-// the run folder and ends with "Done." and what came of every file. One
-// object serves the host's whole life.
+// deploys the tool set there, turns every listed DjVu file into a book of the
+// chosen format (MOBI or AZW3 through the tools and calibre, EPUB by the
+// image converter alone), copies each verified book into its destination,
+// removes the run folder and ends with "Done." and what came of every file.
+// One object serves the host's whole life.
 class ConversionRun {
 public:
     explicit ConversionRun(ConversionHost &host);
-    ConversionRun(ConversionHost &host, const ToolSource &tools, BookCheck bookCheck);
+    // finishBook unset: the book's own records are rewritten.
+    ConversionRun(
+        ConversionHost &host, const ToolSource &tools, BookCheck bookCheck, CalibreBookFinish finishBook = {});
     ~ConversionRun();
 
     // PushButton2_Click. Does nothing while a run is under way.
@@ -64,19 +75,21 @@ private:
         QString book; // made inside the run folder, copied out when verified
         QList<int> damagedPages; // placeholders in the book, from 1
         QString damage; // why, in plain words
+        QString note; // what else the user should know of the book
     };
 
-    bool inputsAccepted(ErrorTrap &trap);
+    [[nodiscard]] bool inputsAccepted(ErrorTrap &trap);
     void prepareRunFolder(ErrorTrap &trap);
     void convertItem(ErrorTrap &trap, int position);
-    bool readItem(ErrorTrap &trap, int position, Item &item);
-    QString runTools(ErrorTrap &trap, Item &item);
-    QString addOutline(ErrorTrap &trap, const Item &item, QString *pdfForBook);
-    void putPagePictures(const Item &item, int pageCount) const;
-    QString checkBook(Item &item, const ToolListener &images) const;
+    [[nodiscard]] bool readItem(ErrorTrap &trap, int position, Item &item);
+    Result<> checkItem(const Item &item) const;
+    Result<> runTools(ErrorTrap &trap, Item &item);
+    Result<QString> addOutline(ErrorTrap &trap, const Item &item, const BookInfo &info);
+    Result<> finishBook(const Item &item, int pageCount, CalibreBookChanges changes) const;
+    Result<> checkBook(Item &item, const ToolListener &images) const;
     bool hasTool(int resourceId) const;
-    bool runTool(ErrorTrap &trap, int line, const QString &program, const QStringList &arguments,
-        ToolListener &listener, QString *reason);
+    Result<> runTool(
+        ErrorTrap &trap, int line, const QString &program, const QStringList &arguments, ToolListener &listener);
     void waitForImageConverter(ErrorTrap &trap);
     void finishItem(const Item &item, ItemReport::State state, const QString &reason);
     QString freeOutputPath(const QString &outputPath) const;
@@ -89,6 +102,7 @@ private:
     ConversionHost &m_host;
     const ToolSource &m_tools;
     BookCheck m_bookCheck;
+    CalibreBookFinish m_finishBook;
     bool m_converting = false;
     bool m_cancelled = false;
     bool m_quiet = false;

@@ -11,7 +11,7 @@ class ToolSource;
 // each file's own numbers come from toolSteps, so a platform without some
 // files skips theirs). True when every step succeeded; the archive is unpacked
 // only into its own cleared folder, never anywhere else.
-bool deployToolSet(ErrorTrap &trap, const ToolSource &tools, const QString &workFolder);
+[[nodiscard]] bool deployToolSet(ErrorTrap &trap, const ToolSource &tools, const QString &workFolder);
 
 // Removes what deployToolSet wrote, the folder Plugins excepted, under the
 // same trap (lines 236 to 253).

@@ -7,6 +7,8 @@ QString ItemProgress::text() const
     switch (stage) {
     case Stage::Pages:
         return QStringLiteral("page %1 of %2").arg(done).arg(total);
+    case Stage::Recognising:
+        return QStringLiteral("recognising page %1 of %2").arg(done).arg(total);
     case Stage::Pdf:
         return QStringLiteral("making the PDF");
     case Stage::Book:

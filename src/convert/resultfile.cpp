@@ -52,24 +52,24 @@ BookDestination::BookDestination(const QString &outputPath, qint64 runStartNs)
 {
 }
 
-QString BookDestination::problem() const
+Result<> BookDestination::check() const
 {
     if (!m_folder.isOpen())
-        return reasonFor(m_folder.openError());
+        return Failure { reasonFor(m_folder.openError()) };
     if (m_folder.isFolder(FileNameOf(m_output)))
-        return QStringLiteral("a folder has the result's name");
+        return Failure { QStringLiteral("a folder has the result's name") };
     if (!m_folder.isWritable())
-        return QStringLiteral("the destination is not writable");
+        return Failure { QStringLiteral("the destination is not writable") };
     return {};
 }
 
-QString BookDestination::deliver(const QString &bookPath)
+Result<> BookDestination::deliver(const QString &bookPath)
 {
-    if (const QString reason = problem(); !reason.isEmpty())
-        return reason;
+    if (Result<> checked = check(); !checked)
+        return checked;
     QFile book(bookPath);
     if (!book.open(QIODevice::ReadOnly))
-        return QStringLiteral("the finished book cannot be read");
+        return Failure { QStringLiteral("the finished book cannot be read") };
     QString temporary;
     int error = EEXIST;
     // A name taken by chance is tried again with another.
@@ -79,16 +79,16 @@ QString BookDestination::deliver(const QString &bookPath)
         error = m_folder.writeNewFile(temporary, book);
     }
     if (error != 0)
-        return reasonFor(error == EEXIST ? EACCES : error);
-    const QString reason = placeUnder(temporary);
-    if (!reason.isEmpty())
+        return Failure { reasonFor(error == EEXIST ? EACCES : error) };
+    Result<> placed = placeUnder(temporary);
+    if (!placed)
         m_folder.remove(temporary);
-    return reason;
+    return placed;
 }
 
 // The first of "name", "name (2)", ... that is free or holds a file from
 // before this run started takes the book.
-QString BookDestination::placeUnder(const QString &temporary)
+Result<> BookDestination::placeUnder(const QString &temporary)
 {
     const QString planned = FileNameOf(m_output);
     for (int number = 1; number <= MaxNumber; ++number) {
@@ -106,9 +106,9 @@ QString BookDestination::placeUnder(const QString &temporary)
             return {};
         }
         if (error != EEXIST)
-            return reasonFor(error);
+            return Failure { reasonFor(error) };
     }
-    return reasonFor(EEXIST);
+    return Failure { reasonFor(EEXIST) };
 }
 
 QString BookDestination::reasonFor(int error) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/openfolder.h"
+#include "platform/result.h"
 
 #include <QString>
 
@@ -22,20 +23,20 @@ public:
     // runStartNs: when the run started, on fileClockNowNs().
     BookDestination(const QString &outputPath, qint64 runStartNs);
 
-    // Why the destination cannot take a result, checked before any work:
-    // "a folder has the result's name", "the destination is not writable",
-    // ...; empty when it can.
-    QString problem() const;
+    // Whether the destination can take a result, checked before any work,
+    // or why not: "a folder has the result's name", "the destination is not
+    // writable", ...
+    Result<> check() const;
 
-    // Copies the book in as above. Empty on success, otherwise the reason in
-    // plain words ("the destination folder /books is full", ...).
-    QString deliver(const QString &bookPath);
+    // Copies the book in as above, or says why not in plain words ("the
+    // destination folder /books is full", ...).
+    Result<> deliver(const QString &bookPath);
 
     // The path of the book: the one planned until deliver() found another.
     QString output() const { return m_output; }
 
 private:
-    QString placeUnder(const QString &temporary);
+    Result<> placeUnder(const QString &temporary);
     QString reasonFor(int error) const;
 
     QString m_output;

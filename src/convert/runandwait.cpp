@@ -87,6 +87,14 @@ void prepare(QProcess &process, [[maybe_unused]] int windowStyle, ToolWatch *wat
         arguments->startupInfo->wShowWindow = WORD(windowStyle);
     });
 #endif
+    // Tesseract, in the image converter, spreads each page over OpenMP
+    // threads of its own, on top of the converter's page threads, which
+    // already keep every core busy: one each. A limit the user set stands.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains(QStringLiteral("OMP_THREAD_LIMIT"))) {
+        environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+    }
     // Even a program that is killed outright takes its tool with it.
     tieToThisProcess(process);
 }

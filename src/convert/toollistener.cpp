@@ -1,14 +1,13 @@
 #include "convert/toollistener.h"
 
+#include "protocol/djvuconvertoutput.h"
+
 #include <QRegularExpression>
 
 namespace {
 
 // Enough to hold the end of a Python traceback.
 constexpr qsizetype KeptErrorLines = 40;
-
-// DjVuConvert's exit code for a whole book with placeholder pages.
-constexpr int DamagedPagesExitCode = 3;
 
 QString toolTitle(ToolListener::Tool tool)
 {
@@ -70,35 +69,32 @@ ToolListener::ToolListener(Tool tool, std::function<void(const ItemProgress &)> 
 void ToolListener::outputLine(const QString &line)
 {
     if (m_tool == Tool::ImageConverter) {
-        static const QRegularExpression page(QStringLiteral("^page (\\d+) of (\\d+)$"));
-        const QRegularExpressionMatch match = page.match(line);
-        if (match.hasMatch()) {
-            m_pageCount = match.captured(2).toInt();
-            m_progress({ ItemProgress::Stage::Pages, match.captured(1).toInt(), m_pageCount });
+        const std::optional<DjVuConvertLine> said = parseDjVuConvertLine(line.toStdString());
+        if (!said)
             return;
-        }
-        // A reflowed book page: the document's pages whose words it holds.
-        static const QRegularExpression reflowed(
-            QStringLiteral("^book page (\\d+): source pages? (\\d+)(?:-(\\d+))?$"));
-        if (const QRegularExpressionMatch from = reflowed.match(line); from.hasMatch()) {
+        switch (said->kind) {
+        case DjVuConvertLine::Kind::PageDone:
+            m_pageCount = said->pageCount;
+            m_progress({ ItemProgress::Stage::Pages, said->number, m_pageCount });
+            break;
+        case DjVuConvertLine::Kind::Recognising:
+            m_progress({ ItemProgress::Stage::Recognising, said->number, said->pageCount });
+            break;
+        case DjVuConvertLine::Kind::BookPage:
+            // The progress lines came first: pages beyond the document's
+            // are no page of it.
             m_reflowed = true;
-            const int first = from.captured(2).toInt();
-            const int last = from.hasCaptured(3) ? from.captured(3).toInt() : first;
-            for (int source = first; source <= last && source - first < 100000; ++source)
+            for (int source = qMax(said->firstSource, 1); source <= qMin(said->lastSource, m_pageCount); ++source)
                 m_sourcesShown.insert(source);
-            return;
-        }
-        static const QRegularExpression written(QStringLiteral("^pages written: (\\d+)$"));
-        if (const QRegularExpressionMatch count = written.match(line); count.hasMatch()) {
-            m_writtenPages = count.captured(1).toInt();
-            return;
-        }
-        static const QRegularExpression damaged(QStringLiteral("^damaged page (\\d+): (.*)$"));
-        const QRegularExpressionMatch damage = damaged.match(line);
-        if (damage.hasMatch()) {
-            m_damagedPages.append(damage.captured(1).toInt());
-            if (!m_damageReasons.contains(damage.captured(2)))
-                m_damageReasons.append(damage.captured(2));
+            break;
+        case DjVuConvertLine::Kind::PagesWritten:
+            m_writtenPages = said->number;
+            break;
+        case DjVuConvertLine::Kind::DamagedPage:
+            m_damagedPages.append(said->number);
+            if (const QString reason = QString::fromStdString(said->reason); !m_damageReasons.contains(reason))
+                m_damageReasons.append(reason);
+            break;
         }
     } else if (m_tool == Tool::BookMaker) {
         // calibre's own progress: "34% Converting input to HTML..."
@@ -140,7 +136,8 @@ QString ToolListener::lastMeaningfulLine() const
 bool ToolListener::succeeded(int exitCode) const
 {
     return exitCode == 0
-        || (m_tool == Tool::ImageConverter && exitCode == DamagedPagesExitCode && !m_damagedPages.isEmpty());
+        || (m_tool == Tool::ImageConverter && exitCode == int(DjVuConvertExit::DamagedPages)
+            && !m_damagedPages.isEmpty());
 }
 
 QString ToolListener::failureReason(int exitCode) const

@@ -31,8 +31,9 @@ const std::vector<ToolFile> &toolSet()
 ToolSteps toolSteps(int resourceId)
 {
     using namespace ToolResource;
-    // The classic seven files keep the numbers they have always had; the
-    // outline tool, added later, takes odd numbers after the last of them.
+    // The classic seven files keep the numbers they have always had; files
+    // added later take odd numbers the classic ones left free: the outline
+    // tool's after the last of them, then the EPUB writer's libraries'.
     switch (resourceId) {
     case ConverterArchive:
         return { 110, 0, 112, 0 };
@@ -50,6 +51,10 @@ ToolSteps toolSteps(int resourceId)
         return { 136, 0, 138, 252 };
     case PdfOutline:
         return { 139, 0, 141, 253 };
+    case QtCoreLibrary:
+        return { 143, 0, 145, 243 };
+    case ZipLibrary:
+        return { 147, 0, 149, 245 };
     default:
         return {};
     }

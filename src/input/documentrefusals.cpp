@@ -11,10 +11,10 @@ bool DocumentRefusals::admit(const QString &path)
     // FIFO is seen as one and not waited on.
     if (!QFileInfo::exists(path))
         return true;
-    const QString problem = documentProblem(path);
-    if (problem.isEmpty())
+    const Result<> document = checkDocument(path);
+    if (document)
         return true;
-    m_lines << path + QStringLiteral(": ") + problem;
+    m_lines << path + QStringLiteral(": ") + document.reason();
     return false;
 }
 

@@ -63,7 +63,7 @@ public:
     // Extracts into UnzipFolder; true when every requested entry was
     // extracted (or tested) without error. False at once for an empty
     // ZipFile.
-    bool Unzip();
+    [[nodiscard]] bool Unzip();
 
     QString UnzipFolder() const { return m_unzipFolder; }
     void setUnzipFolder(const QString &sFolder) { m_unzipFolder = sFolder; }

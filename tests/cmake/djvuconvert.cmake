@@ -47,6 +47,22 @@ quarvel_test_settings(unit/test_spreadsplit
 # The reflow test reads pages with the converter's reflow stage, starts the
 # converter from the tool set folder and reads the books and pictures back.
 quarvel_test_settings(unit/test_reflow
-  LINKS djvuconvert_reflow Qt6::Gui
+  LINKS djvuconvert_reflow quarvel_toolprotocol Qt6::Gui
   DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
   DEPENDS djvuconvert djvuplugin)
+
+# The recognised text test prints pages with Qt's painter, starts the
+# converter from the tool set folder and the batch command from the
+# program's folder, and reads the EPUB back.
+quarvel_test_settings(unit/test_recognisedtext
+  LINKS Qt6::Gui
+  DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
+  DEPENDS djvuconvert djvuplugin quarvel-convert
+  PROPERTIES TIMEOUT 600)
+
+# The AZW3 test starts the converter from the tool set folder, reads the book
+# back and has calibre and libmobi's mobitool read it too.
+quarvel_test_settings(unit/test_azw3book
+  DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
+  DEPENDS djvuconvert djvuplugin
+  PROPERTIES TIMEOUT 600)

@@ -304,13 +304,11 @@ void BooksTest::kindleBooksOpenOnPageOneAndEndOnTheLast()
         QCOMPARE(text.headers.size(), 2);
         QVERIFY(text.headers.last().isKf8());
     } else {
-        static const QRegularExpression paragraphClass(
-            QStringLiteral(R"re(<p class="([^"]+)"[^>]*>(<a [^>]*></a>)?<img)re"));
-        const QString paragraph = paragraphClass.match(QString::fromUtf8(text.markup)).captured(1);
-        QVERIFY(!paragraph.isEmpty());
-        const QRegularExpression rule(QStringLiteral(R"(\.%1 \{([^}]*)\})").arg(paragraph));
-        const QString style = rule.match(QString::fromUtf8(text.markup)).captured(1);
-        QVERIFY2(style.contains(QStringLiteral("margin: 0\n")), qPrintable(style));
+        // The program's own KF8: every page a document of its picture's
+        // size, the picture at its top left corner and nothing else shown.
+        QCOMPARE(text.markup.count("<body style=\"width:"), 4);
+        QCOMPARE(text.markup.count("<img class=\"page\""), 4);
+        QCOMPARE(text.headers.size(), 1);
     }
     for (const MobiHeader &header : text.headers)
         QVERIFY2(header.exthValues(106).isEmpty(), header.exthValues(106).value(0).constData());

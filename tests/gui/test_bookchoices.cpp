@@ -36,6 +36,7 @@ private Q_SLOTS:
     void readersAreListedByMakerFromTheTable();
     void readerChoiceIsStoredAndRead();
     void splitChoiceIsStoredHeldAndGoesToTheRun();
+    void recogniseChoiceIsStoredHeldAndGoesToAnEpubRun();
     void typeChoiceIsStoredAndReflowsOnTheScreen();
 
 private:
@@ -43,6 +44,7 @@ private:
     QComboBox *deviceBox() const { return namedChild<QComboBox>(*m_form, "DeviceBox"); }
     QCheckBox *trimBox() const { return namedChild<QCheckBox>(*m_form, "TrimMargins"); }
     QCheckBox *splitBox() const { return namedChild<QCheckBox>(*m_form, "SplitSpreads"); }
+    QCheckBox *recogniseBox() const { return namedChild<QCheckBox>(*m_form, "RecogniseText"); }
     QComboBox *typeBox() const { return namedChild<QComboBox>(*m_form, "TypeBox"); }
 };
 
@@ -330,6 +332,50 @@ void BookChoicesTest::splitChoiceIsStoredHeldAndGoesToTheRun()
     QVERIFY(splitBox()->isChecked());
     m_settings->write(QStringLiteral("SplitSpreads"), QStringLiteral("Perhaps"));
     QVERIFY(!start().bookOptions().splitSpreads);
+}
+
+// "Recognise text" is stored as it changes and held while a run goes; the
+// image converter is asked to recognise pages only for a book that carries
+// text (EPUB, AZW3), not for a MOBI, which would drop the words.
+void BookChoicesTest::recogniseChoiceIsStoredHeldAndGoesToAnEpubRun()
+{
+    m_settings->write(QStringLiteral("Format"), QStringLiteral("EPUB"));
+    Form1 &form = start();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QCheckBox *recognise = recogniseBox();
+    QCOMPARE(recognise->text(), QStringLiteral("Recognise text"));
+    QVERIFY(recognise->toolTip().contains(QStringLiteral("text layer")));
+    QVERIFY(formatBox()->toolTip().contains(QStringLiteral("AZW3 and EPUB carry")));
+    QVERIFY(!recognise->isChecked());
+    QVERIFY(!form.bookOptions().recogniseText);
+    QTest::mouseClick(recognise, Qt::LeftButton);
+    QCOMPARE(m_settings->read(QStringLiteral("RecogniseText")), QStringLiteral("True"));
+
+    source(QStringLiteral("slow.djvu"), "SLOW");
+    bool enabledDuringRun = true;
+    watch([&] {
+        if (logLines().size() < 1)
+            return false;
+        enabledDuringRun = recognise->isEnabled();
+        QTest::mouseClick(recognise, Qt::LeftButton);
+        return true;
+    });
+    m_ui->PushButton2->click();
+
+    QVERIFY(!enabledDuringRun);
+    QVERIFY(recognise->isChecked());
+    QStringList starts = logLines().filter(QStringLiteral("DjVuConvert.exe"));
+    QCOMPARE(starts.size(), 1);
+    QVERIFY2(starts.first().endsWith(QStringLiteral("\t/ocr")), qPrintable(starts.first()));
+
+    QVERIFY(start().bookOptions().recogniseText);
+    QVERIFY(recogniseBox()->isChecked());
+    formatBox()->setCurrentIndex(formatBox()->findText(QStringLiteral("MOBI")));
+    source(QStringLiteral("again.djvu"));
+    m_ui->PushButton2->click();
+    starts = logLines().filter(QStringLiteral("DjVuConvert.exe"));
+    QCOMPARE(starts.size(), 2);
+    QVERIFY2(!starts.last().contains(QStringLiteral("/ocr")), qPrintable(starts.last()));
 }
 
 // The type choice offers "As scanned" first and larger sizes after it, is

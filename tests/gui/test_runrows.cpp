@@ -13,6 +13,7 @@ private Q_SLOTS:
     void cleanup();
     void eachRowGoesFromWaitingToItsEnd();
     void damagedBookHasAMarkOfItsOwn();
+    void aBooksNoteIsInItsTooltip();
     void stateTravelsWithItsPathWhenRowsAreDragged();
     void startedItemIsFoundWhereItWasDragged();
     void removedCurrentRowIsForgotten();
@@ -101,6 +102,30 @@ void RunRowsTest::eachRowGoesFromWaitingToItsEnd()
     QVERIFY(row(3)->icon(0).isNull());
     QVERIFY(row(3)->toolTip(0).isEmpty());
     QCOMPARE(m_view->itemText(1), QStringLiteral("/a.djvu"));
+}
+
+// What the run has to say of a converted book (calibre's pictures kept) is
+// in its row's details, whole or damaged.
+void RunRowsTest::aBooksNoteIsInItsTooltip()
+{
+    fill({ "/a.djvu", "/b.djvu" });
+    const QString note = QStringLiteral("the book keeps calibre's page pictures: page 1 is 600x800 pixels");
+    m_rows->begin();
+    m_rows->started(1, "/a.djvu");
+    m_rows->finished(
+        { .state = ItemReport::State::Converted, .source = "/a.djvu", .output = "/out/a.mobi", .note = note });
+    m_rows->started(2, "/b.djvu");
+    ItemReport damaged { .state = ItemReport::State::Converted, .source = "/b.djvu", .output = "/out/b.mobi" };
+    damaged.damagedPages = { 3 };
+    damaged.damage = QStringLiteral("page 3 is damaged");
+    damaged.note = note;
+    m_rows->finished(damaged);
+    m_rows->end();
+
+    QCOMPARE(states(), QList<RowState>({ RowState::Converted, RowState::Damaged }));
+    QCOMPARE(row(0)->toolTip(0), "Converted: /out/a.mobi\n" + note);
+    QCOMPARE(row(1)->toolTip(0),
+        "Converted with damaged pages: /out/b.mobi\npage 3 could not be read: page 3 is damaged\n" + note);
 }
 
 // A book made with placeholder pages is a book, which the row opens, but

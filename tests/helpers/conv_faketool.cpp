@@ -10,11 +10,14 @@
 // finds no calibre), DISKFULL and TRACEBACK (a Python traceback, exit 1).
 // An input that contains LANGUAGE=<tag> gets that language into the image
 // converter's info file. Asked to split two-page scans (/split), the image
-// converter says it wrote two pages. Every start is logged, one line of tab-separated arguments, to the file
-// named by CONV_FAKE_LOG.
+// converter says it wrote two pages. Asked for the book's page pictures
+// (/pictures=FOLDER), it leaves one small stand-in file a page of the book
+// there, "1.gif" (with /gif) or "1.png", when it succeeds. Every start is logged, one line of tab-separated arguments,
+// to the file named by CONV_FAKE_LOG.
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -109,6 +112,19 @@ int convert(const std::string &tool, const std::string &input, const std::string
     return 0;
 }
 
+// Stand-ins for the pictures the image converter makes for the book, one a
+// page of it.
+void writePictures(const std::string &folder, const std::vector<std::string> &arguments)
+{
+    bool gif = false;
+    for (const std::string &argument : arguments)
+        gif = gif || argument == "/gif";
+    std::filesystem::create_directories(folder);
+    for (int page = 1; page <= (splitAsked ? 2 : 1); ++page)
+        std::ofstream(folder + '/' + std::to_string(page) + (gif ? ".gif" : ".png"), std::ios::binary)
+            << "PICTURE " << page << '\n';
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -145,12 +161,20 @@ int main(int argc, char *argv[])
                          << '\n';
             }
         }
-        return convert(tool, arguments[0], arguments[2].substr(convertPrefix.size()), "TIFF");
+        const int code = convert(tool, arguments[0], arguments[2].substr(convertPrefix.size()), "TIFF");
+        for (const std::string &argument : arguments) {
+            if (code == 0 && argument.rfind("/pictures=", 0) == 0)
+                writePictures(argument.substr(10), arguments);
+        }
+        return code;
     }
-    const std::string epubPrefix = "/epub=";
-    if (tool == "DjVuConvert.exe" && arguments.size() >= 3 && arguments[1] == "/silent"
-        && arguments[2].rfind(epubPrefix, 0) == 0)
-        return convert(tool, arguments[0], arguments[2].substr(epubPrefix.size()), "EPUB");
+    // The formats the image converter writes as books of its own.
+    for (const auto &[prefix, format] :
+        { std::pair<std::string, std::string> { "/epub=", "EPUB" }, { "/azw3=", "AZW3" } }) {
+        if (tool == "DjVuConvert.exe" && arguments.size() >= 3 && arguments[1] == "/silent"
+            && arguments[2].rfind(prefix, 0) == 0)
+            return convert(tool, arguments[0], arguments[2].substr(prefix.size()), format);
+    }
     if (tool == "tiff2pdf.exe" && arguments.size() == 4 && arguments[0] == "-z" && arguments[2] == "-o")
         return convert(tool, arguments[1], arguments[3], "PDF");
     if (tool == "ebook-convert.exe" && arguments.size() >= 2)

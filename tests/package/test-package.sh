@@ -71,7 +71,7 @@ depends_on() { # the package names in Depends, alternatives and versions aside
   tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | grep -qxF "$1"
 }
 # What the program starts, and what the window and the unzip library link.
-for needed in calibre libqt6widgets6 libzip4; do
+for needed in calibre libqt6widgets6 libzip4 tesseract-ocr-eng; do
   check "Depends names $needed" depends_on "$needed"
 done
 # The embedded tools are written out and started at run time: each library

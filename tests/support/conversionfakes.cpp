@@ -145,12 +145,22 @@ QStringList conversionTreeEntries(const QString &folder)
     return entries;
 }
 
-QString fakeBookCheck(const QString &bookPath, BookFormat, int expectedPages)
+Result<> fakeFinishBook(const QString &bookPath, BookFormat, const CalibreBookChanges &)
+{
+    QFile book(bookPath);
+    if (book.open(QIODevice::ReadOnly) && book.readAll().contains("CALIBRE-PICTURES"))
+        return Failure { QStringLiteral("page 1 is 600x800 pixels in the book, 300x400 as encoded") };
+    return {};
+}
+
+Result<> fakeBookCheck(const QString &bookPath, BookFormat, int expectedPages)
 {
     QFile book(bookPath);
     if (!book.open(QIODevice::ReadOnly))
-        return QStringLiteral("the book cannot be read");
+        return Failure { QStringLiteral("the book cannot be read") };
     if (book.readAll().contains("SHORT-BOOK"))
-        return QStringLiteral("the book lost pages (it has %1 of %2)").arg(expectedPages - 1).arg(expectedPages);
+        return Failure {
+            QStringLiteral("the book lost pages (it has %1 of %2)").arg(expectedPages - 1).arg(expectedPages)
+        };
     return {};
 }

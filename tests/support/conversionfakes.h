@@ -2,9 +2,11 @@
 
 #include "base/errorreport.h"
 #include "base/windowpointer.h"
+#include "book/calibrebook.h"
 #include "convert/conversionhost.h"
 #include "convert/progressbar.h"
 #include "convert/toolsource.h"
+#include "platform/result.h"
 #include "support/memoryfilelist.h"
 #include "support/scripteddialogs.h"
 
@@ -108,7 +110,12 @@ QString fakeToolProgram();
 
 // The book check of the tests of the run: the fake tools' books pass unless
 // their source asked for a short book with the text SHORT-BOOK.
-QString fakeBookCheck(const QString &bookPath, BookFormat, int expectedPages);
+Result<> fakeBookCheck(const QString &bookPath, BookFormat, int expectedPages);
+
+// The rewrite of calibre's book in the tests of the run: the fake books are
+// no MOBI, so nothing is changed; they keep "calibre's" pictures only when
+// their source asks for it with the text CALIBRE-PICTURES.
+Result<> fakeFinishBook(const QString &bookPath, BookFormat, const CalibreBookChanges &changes);
 
 // Every entry under the folder, relative, "/"-separated, sorted; folders end in "/".
 QStringList conversionTreeEntries(const QString &folder);

@@ -58,7 +58,7 @@ struct StoredTiffPage {
     QSize size;
     uint16_t compression = 0;
     uint16_t photometric = 0;
-    QByteArray strip;
+    QByteArray strip {};
 };
 
 inline QList<StoredTiffPage> readStoredTiffPages(const QString &path)

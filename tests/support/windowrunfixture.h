@@ -60,7 +60,7 @@ protected:
         m_ui.reset();
         const QString app = m_root->filePath(QStringLiteral("app"));
         m_form = std::make_unique<Form1>(Form1Services { m_dialogs, m_shell, *m_settings, app, [] { return 1; },
-            [app] { return app + QStringLiteral("/Desktop/"); }, &m_tools, fakeBookCheck });
+            [app] { return app + QStringLiteral("/Desktop/"); }, &m_tools, fakeBookCheck, fakeFinishBook });
         m_form->Form_Load();
         m_ui.emplace(*m_form);
         m_form->show();

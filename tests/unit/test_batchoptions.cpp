@@ -23,6 +23,8 @@ private Q_SLOTS:
     void splitSpreadsIsRead();
     void typeScaleIsRead_data();
     void typeScaleIsRead();
+    void ocrLanguagesAreRead_data();
+    void ocrLanguagesAreRead();
     void usageNamesEveryOptionAndExitStatus();
 };
 
@@ -167,6 +169,8 @@ void BatchOptionsTest::childGetsTheSameOptions_data()
     QTest::newRow("reader and split spreads")
         << QStringList { "--device", "clara-bw", "--split-spreads", "--format", "epub", "a.djvu" };
     QTest::newRow("reflowed") << QStringList { "--type-scale", "1.85", "--format", "azw3", "a.djvu" };
+    QTest::newRow("ocr") << QStringList { "--ocr", "--format", "epub", "--jobs", "2", "a.djvu" };
+    QTest::newRow("ocr languages") << QStringList { "--ocr=de,en", "--format", "epub", "--jobs", "2", "a.djvu" };
 }
 
 // A child of --jobs must make exactly the book its parent would have made.
@@ -189,6 +193,8 @@ void BatchOptionsTest::childGetsTheSameOptions()
     QCOMPARE(child.verbose, arguments.contains(QStringLiteral("--verbose")));
     QCOMPARE(child.book.splitSpreads, parent.book.splitSpreads);
     QCOMPARE(child.book.typeScale, parent.book.typeScale);
+    QCOMPARE(child.book.recogniseText, parent.book.recogniseText);
+    QCOMPARE(child.book.ocrLanguages, parent.book.ocrLanguages);
     // The parent has sorted out skipping and spreading; a child does neither.
     QVERIFY(!child.skipExisting);
     QCOMPARE(child.jobs, 1);
@@ -300,11 +306,51 @@ void BatchOptionsTest::typeScaleIsRead()
         QCOMPARE(options.book.typeScale, scale);
 }
 
+// --ocr alone reads in the document's language; a list is taken in ISO
+// codes, Tesseract's names or English names and handed on as Tesseract's.
+void BatchOptionsTest::ocrLanguagesAreRead_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("recognise");
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("none") << QStringList { "a.djvu" } << false << QString() << QString();
+    QTest::newRow("document's language") << QStringList { "--ocr", "a.djvu" } << true << QString() << QString();
+    QTest::newRow("ISO 639-1") << QStringList { "--ocr=de,en", "a.djvu" } << true << "deu+eng" << QString();
+    QTest::newRow("Tesseract's, repeated")
+        << QStringList { "--ocr=deu+eng+deu", "a.djvu" } << true << "deu+eng" << QString();
+    QTest::newRow("ISO 639-2/B and names")
+        << QStringList { "--ocr=GER, French,zh", "a.djvu" } << true << "deu+fra+chi_sim" << QString();
+    QTest::newRow("a pack the table lacks")
+        << QStringList { "--ocr=script/Latin", "a.djvu" } << true << "script/Latin" << QString();
+    QTest::newRow("the next argument stays a document")
+        << QStringList { "--ocr", "de", "a.djvu" } << true << QString() << QString();
+    QTest::newRow("empty language") << QStringList { "--ocr=de,,en", "a.djvu" } << true << QString()
+                                    << "--ocr names an empty language: de,,en";
+    QTest::newRow("out of the pack folder") << QStringList { "--ocr=../../etc/x", "a.djvu" } << true << QString()
+                                            << "--ocr names an unknown language: ../../etc/x";
+    QTest::newRow("unknown") << QStringList { "--ocr=Klingon9", "a.djvu" } << true << QString()
+                             << "--ocr names an unknown language: Klingon9";
+}
+
+void BatchOptionsTest::ocrLanguagesAreRead()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, recognise);
+    QFETCH(QString, names);
+    QFETCH(QString, error);
+    const BatchOptions options = parseBatchOptions(command(arguments));
+    QCOMPARE(options.error, error);
+    QCOMPARE(options.book.recogniseText, recognise);
+    if (error.isEmpty())
+        QCOMPARE(options.book.ocrLanguages, names);
+}
+
 void BatchOptionsTest::usageNamesEveryOptionAndExitStatus()
 {
     const QString usage = batchUsage();
     for (const char *option : { "--out", "--format", "--device", "--trim", "--skip-existing", "--jobs", "--help",
-             "--version", "130", "--split-spreads", "--list-devices", "--reflow", "--type-scale" })
+             "--version", "130", "--split-spreads", "--list-devices", "--reflow", "--type-scale", "--ocr" })
         QVERIFY2(usage.contains(QLatin1String(option)), option);
     for (const ScreenChoice &choice : commonScreens()) {
         const QRegularExpression line(

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void anIndexIsNamedAfterItsFolder();
     void toolsGetTheirCommandLines();
     void splitScansAreCheckedByTheWrittenCount();
+    void aBookKeepingCalibresPicturesSaysSo();
     void failedItemsAreNamedAndKeepOldResults();
     void sameOutputTwiceGetsANumber();
     void secondPressDuringARunDoesNothing();
@@ -80,7 +81,7 @@ void TestConversionRun::init()
     qputenv("CONV_FAKE_LOG", QFile::encodeName(m_in->path() + QStringLiteral("/tools.log")));
     m_host = std::make_unique<FakeConversionHost>();
     m_host->folderText = m_out->path() + u'/';
-    m_run = std::make_unique<ConversionRun>(*m_host, m_tools, fakeBookCheck);
+    m_run = std::make_unique<ConversionRun>(*m_host, m_tools, fakeBookCheck, fakeFinishBook);
 }
 
 void TestConversionRun::cleanup()
@@ -174,10 +175,12 @@ void TestConversionRun::splitScansAreCheckedByTheWrittenCount()
     m_host->options.splitSpreads = true;
     QList<int> expected;
     m_run = std::make_unique<ConversionRun>(
-        *m_host, m_tools, [&](const QString &book, BookFormat format, int expectedPages) {
+        *m_host, m_tools,
+        [&](const QString &book, BookFormat format, int expectedPages) {
             expected << expectedPages;
             return fakeBookCheck(book, format, expectedPages);
-        });
+        },
+        fakeFinishBook);
     source(QStringLiteral("whole.djvu"));
     source(QStringLiteral("short.djvu"), "SHORT-BOOK");
     m_host->options.format = BookFormat::Epub;
@@ -197,6 +200,37 @@ void TestConversionRun::splitScansAreCheckedByTheWrittenCount()
     }
     QCOMPARE(m_host->reports.at(0).state, ItemReport::State::Converted);
     QCOMPARE(m_host->reports.at(2).state, ItemReport::State::Converted);
+}
+
+// The pictures made for the book go into calibre's book, one a page in
+// reading order; a book that has to keep calibre's own is converted all the
+// same, and its report says why.
+void TestConversionRun::aBookKeepingCalibresPicturesSaysSo()
+{
+    QList<QList<QByteArray>> handed;
+    m_run = std::make_unique<ConversionRun>(*m_host, m_tools, fakeBookCheck,
+        [&](const QString &book, BookFormat format, const CalibreBookChanges &changes) {
+            handed << changes.pictures;
+            return fakeFinishBook(book, format, changes);
+        });
+    source(QStringLiteral("own.djvu"));
+    source(QStringLiteral("kept.djvu"), "CALIBRE-PICTURES");
+    m_run->run();
+    m_host->options.splitSpreads = true;
+    m_host->list.items.removeLast();
+    m_run->run();
+
+    const QList<QByteArray> onePage { "PICTURE 1\n" };
+    QCOMPARE(handed, QList<QList<QByteArray>>({ onePage, onePage, { "PICTURE 1\n", "PICTURE 2\n" } }));
+    QCOMPARE(m_host->reports.size(), 3);
+    for (const ItemReport &report : std::as_const(m_host->reports))
+        QCOMPARE(report.state, ItemReport::State::Converted);
+    QCOMPARE(m_host->reports.at(0).note, QString());
+    QCOMPARE(m_host->reports.at(1).note,
+        QStringLiteral(
+            "the book keeps some of what calibre made: page 1 is 600x800 pixels in the book, 300x400 as encoded"));
+    QCOMPARE(m_host->reports.at(2).note, QString());
+    QCOMPARE(conversionTreeEntries(m_work->path()), QStringList());
 }
 
 void TestConversionRun::toolsGetTheirCommandLines()
@@ -235,7 +269,7 @@ void TestConversionRun::toolsGetTheirCommandLines()
     QList<BookFormat> checked;
     m_run = std::make_unique<ConversionRun>(*m_host, m_tools, [&](const QString &, BookFormat format, int) {
         checked << format;
-        return QString();
+        return Result<>();
     });
     m_run->run();
     const QStringList epubLog = logLines().mid(6);
@@ -246,6 +280,18 @@ void TestConversionRun::toolsGetTheirCommandLines()
             .join(u'\t'));
     QCOMPARE(checked, QList<BookFormat>({ BookFormat::Epub }));
     QCOMPARE(readFile(m_out->path() + u'/' + base + QStringLiteral(".epub")), "EPUB\n" + DjVu + "LANGUAGE=ru pages");
+
+    // So is an AZW3, the Kindle's fixed-layout book with the text layer.
+    m_host->options.format = BookFormat::Azw3;
+    m_run->run();
+    const QStringList azw3Log = logLines().mid(7);
+    QCOMPARE(azw3Log.size(), 1);
+    const QString azw3Run = QFileInfo(azw3Log.at(0).section(u'\t', 3, 3).mid(QStringLiteral("/azw3=").size())).path();
+    QCOMPARE(azw3Log.at(0),
+        QStringList({ "DjVuConvert.exe", src, "/silent", "/azw3=" + azw3Run + "/1.azw3", "/title=" + base })
+            .join(u'\t'));
+    QCOMPARE(checked, QList<BookFormat>({ BookFormat::Epub, BookFormat::Azw3 }));
+    QCOMPARE(readFile(m_out->path() + u'/' + base + QStringLiteral(".azw3")), "AZW3\n" + DjVu + "LANGUAGE=ru pages");
 }
 
 // Every multi-file document's index is "index.djvu": its book, its title,

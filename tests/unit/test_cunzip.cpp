@@ -311,7 +311,7 @@ void TestCUnzip::longListingNeedsWholeArchiveOrFewerNames()
 
     unzip.setFileSelected(1100, false);
     try {
-        unzip.Unzip();
+        (void)unzip.Unzip();
         QFAIL("1,099 names were passed");
     } catch (const RuntimeError &error) {
         QCOMPARE(error.number(), int(ErrorNumber::SubscriptOutOfRange));

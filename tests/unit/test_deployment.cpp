@@ -108,7 +108,7 @@ void TestDeployment::deploy()
 {
     ErrorReporter reporter(m_dialogs, QStringLiteral("support@example.org"));
     ErrorTrap trap(reporter, TrapLocation::PushButton2);
-    deployToolSet(trap, m_tools, m_work.path());
+    (void)deployToolSet(trap, m_tools, m_work.path());
 }
 
 void TestDeployment::freshFolderGetsTheWholeToolSet()
@@ -257,7 +257,7 @@ void TestDeployment::everyToolFileHasItsOwnNumbers()
     ErrorReporter reporter(m_dialogs, QStringLiteral("support@example.org"));
     ErrorTrap trap(reporter, TrapLocation::PushButton2);
 
-    deployToolSet(trap, tools, m_work.path());
+    (void)deployToolSet(trap, tools, m_work.path());
 
     // The bytes are no archive: unpacking it fails at 150 after every file.
     QCOMPARE(reportedLines(m_dialogs.errorReports), QList<int>({ line, 150 }));

@@ -1,8 +1,7 @@
 // The converter launcher calibre/ebook-convert.exe, driving a stand-in for
 // calibre's ebook-convert that the test puts first on PATH.
 
-#include "book/mobiheader.h"
-#include "book/palmdatabase.h"
+#include "support/bookfixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,61 +43,6 @@ hang)
 esac
 )";
 
-// The MOBI header's locale code of Russian, as calibre writes it.
-constexpr quint32 Russian = 0x19;
-
-quint32 readBig(const QByteArray &bytes, qsizetype at)
-{
-    quint32 value = 0;
-    for (int i = 0; i < 4; ++i)
-        value = (value << 8) | uchar(bytes[at + i]);
-    return value;
-}
-
-QByteArray bigEndian(quint32 value, int size = 4)
-{
-    QByteArray bytes;
-    for (int shift = (size - 1) * 8; shift >= 0; shift -= 8)
-        bytes.append(char((value >> shift) & 0xFF));
-    return bytes;
-}
-
-// A MOBI header record as calibre lays it out: PalmDOC header, a MOBI
-// header of 232 bytes, the EXTH block with the given entries and one to
-// four bytes of padding, then the full name.
-QByteArray headerRecord(int version, const QList<QPair<quint32, QByteArray>> &exth, const QByteArray &name)
-{
-    QByteArray record(16 + 232, '\0');
-    record.replace(0, 2, bigEndian(2, 2));
-    record.replace(16, 8, "MOBI" + bigEndian(232));
-    record.replace(0x1C, 4, bigEndian(65001)); // UTF-8
-    record.replace(0x24, 4, bigEndian(quint32(version)));
-    record.replace(0x5C, 4, bigEndian(Russian));
-    record.replace(0x80, 4, bigEndian(0x40));
-    QByteArray entries;
-    for (const auto &[type, value] : exth)
-        entries += bigEndian(type) + bigEndian(quint32(8 + value.size())) + value;
-    record += "EXTH" + bigEndian(quint32(12 + entries.size())) + bigEndian(quint32(exth.size())) + entries;
-    record += QByteArray(4 - record.size() % 4, '\0');
-    record.replace(0x54, 8, bigEndian(quint32(record.size())) + bigEndian(quint32(name.size())));
-    return record + name + QByteArray(2, '\0');
-}
-
-QByteArray palmDatabase(const QList<QByteArray> &records)
-{
-    QByteArray file = QByteArray("book").leftJustified(60, '\0') + "BOOKMOBI" + QByteArray(8, '\0')
-        + bigEndian(quint32(records.size()), 2);
-    qsizetype at = file.size() + records.size() * 8 + 2;
-    for (int i = 0; i < records.size(); ++i) {
-        file += bigEndian(quint32(at)) + bigEndian(quint32(2 * i));
-        at += records[i].size();
-    }
-    file += QByteArray(2, '\0');
-    for (const QByteArray &record : records)
-        file += record;
-    return file;
-}
-
 bool processGone(qint64 pid)
 {
     QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -121,8 +65,7 @@ private Q_SLOTS:
     void failureRemovesTheOutput();
     void endingTheLauncherEndsCalibreAndItsHelpers_data();
     void endingTheLauncherEndsCalibreAndItsHelpers();
-    void kindleBooksLoseTheConversionDate_data();
-    void kindleBooksLoseTheConversionDate();
+    void leavesTheBookAsCalibreWroteIt();
 
 private:
     void start(QProcess &process, const QString &mode, const QStringList &arguments);
@@ -251,84 +194,33 @@ void TestLauncher::endingTheLauncherEndsCalibreAndItsHelpers()
         QTRY_VERIFY_WITH_TIMEOUT(processGone(id.toLongLong()), 10000);
 }
 
-void TestLauncher::kindleBooksLoseTheConversionDate_data()
+// The run takes out what calibre made up in its one rewrite of the book
+// (test_calibrebook); the launcher, even with nothing named, writes nothing.
+void TestLauncher::leavesTheBookAsCalibreWroteIt()
 {
-    QTest::addColumn<QString>("output");
-    QTest::addColumn<QStringList>("options");
-    QTest::addColumn<bool>("joint");
-    QTest::addColumn<bool>("dateKept");
-    QTest::addColumn<bool>("authorKept");
-    QTest::addColumn<bool>("languageKept");
-
-    const QStringList named { "--authors", "Лев Толстой", "--language", "ru" };
-    QTest::newRow("MOBI 6") << "book.mobi" << named << false << false << true << true;
-    QTest::newRow("MOBI 6 and KF8") << "book.mobi" << named << true << false << true << true;
-    QTest::newRow("AZW3") << "book.azw3" << named << false << false << true << true;
-    QTest::newRow("the document's own date")
-        << "book.azw3" << named + QStringList { "--pubdate", "1869" } << false << true << true << true;
-    QTest::newRow("no author") << "book.azw3" << QStringList { "--pubdate", "1869", "--language", "ru" } << false
-                               << true << false << true;
-    QTest::newRow("undetermined language")
-        << "book.azw3" << QStringList { "--authors", "Лев Толстой", "--language", "und" } << false << false << true
-        << false;
-    QTest::newRow("nothing named, MOBI 6 and KF8") << "book.mobi" << QStringList() << true << false << false << false;
-}
-
-// The launcher edits the Palm database calibre wrote: every header loses its
-// date record, the "Unknown" calibre put in when no author was given and the
-// language (its record and its locale code) when none was named, and
-// everything else (other records, the name, the records after the header)
-// stays as it was.
-void TestLauncher::kindleBooksLoseTheConversionDate()
-{
-    QFETCH(QString, output);
-    QFETCH(QStringList, options);
-    QFETCH(bool, joint);
-    QFETCH(bool, dateKept);
-    QFETCH(bool, authorKept);
-    QFETCH(bool, languageKept);
-    const QList<QPair<quint32, QByteArray>> exth { { 100, "Лев Толстой" }, { 106, "2026-12-13T08:30:58+00:00" },
-        { 201, bigEndian(0) }, { 524, "ru" } };
-    const QByteArray name = "Война и мир";
-    const QByteArray text = "<html><body><p>page</p></body></html>";
-    QList<QByteArray> records { headerRecord(joint ? 6 : 8, exth, name), text };
-    if (joint) {
-        records[0] = headerRecord(6, exth + QList<QPair<quint32, QByteArray>> { { 121, bigEndian(3) } }, name);
-        records << "BOUNDARY" << headerRecord(8, exth, name) << text;
-    }
+    BookFixtures::SampleBook sample;
+    sample.authors = QStringList { QStringLiteral("Unknown") };
+    // Entries that fill the EXTH block to its end, as calibre writes them.
+    sample.title = QStringLiteral("Book name");
+    sample.pictures = { BookFixtures::jpegPicture(900, 1400) };
+    sample.shown = { 0 };
+    const QByteArray calibres = BookFixtures::palmDatabase(BookFixtures::mobi6Records(sample));
     const QString source = m_dir->path() + QStringLiteral("/calibre-wrote");
     QFile written(source);
     QVERIFY(written.open(QIODevice::WriteOnly));
-    written.write(palmDatabase(records));
+    written.write(calibres);
     written.close();
     qputenv("FAKE_BOOK", QFile::encodeName(source));
 
     QProcess process;
-    const QString book = m_dir->path() + u'/' + output;
-    start(process, QStringLiteral("copy"), QStringList { m_dir->path() + QStringLiteral("/book.pdf"), book } + options);
+    const QString book = m_dir->path() + QStringLiteral("/book.mobi");
+    start(process, QStringLiteral("copy"), QStringList { m_dir->path() + QStringLiteral("/book.pdf"), book });
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitCode(), 0);
 
     QFile result(book);
     QVERIFY(result.open(QIODevice::ReadOnly));
-    const QByteArray data = result.readAll();
-    const PalmDatabase database(data);
-    QCOMPARE(database.recordCount(), records.size());
-    for (int index = 0; index < records.size(); ++index) {
-        if (!records[index].contains("MOBI")) {
-            QCOMPARE(database.record(index).toByteArray(), records[index]);
-            continue;
-        }
-        const MobiHeader header = readMobiHeader(database.record(index));
-        QCOMPARE(header.fullName, QString::fromUtf8(name));
-        QCOMPARE(header.exthValues(106).isEmpty(), !dateKept);
-        QCOMPARE(header.exthValues(100), authorKept ? QList<QByteArray> { exth[0].second } : QList<QByteArray>());
-        QCOMPARE(header.exthValues(524), languageKept ? QList<QByteArray> { "ru" } : QList<QByteArray>());
-        QCOMPARE(readBig(database.record(index).toByteArray(), 0x5C), languageKept ? Russian : 0u);
-        QCOMPARE(header.exth.size(),
-            exth.size() - (dateKept ? 0 : 1) - (authorKept ? 0 : 1) - (languageKept ? 0 : 1)
-                + (joint && index == 0 ? 1 : 0));
-    }
+    QCOMPARE(result.readAll(), calibres);
 }
 
 QTEST_GUILESS_MAIN(TestLauncher)

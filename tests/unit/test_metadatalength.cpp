@@ -1,4 +1,4 @@
-#include "convert/metadatalength.h"
+#include "book/metadatalength.h"
 
 #include <QtTest>
 

@@ -6,6 +6,8 @@
 
 #include "book/readbook.h"
 #include "reflow/pagereading.h"
+
+#include "protocol/djvuconvertoutput.h"
 #include "support/djvufixtures.h"
 #include "support/printpages.h"
 
@@ -85,12 +87,10 @@ QStringList textsOf(const QList<QList<BookWord>> &pages)
 QMap<int, QPair<int, int>> bookPagesOf(const QByteArray &output)
 {
     QMap<int, QPair<int, int>> pages;
-    static const QRegularExpression line(
-        QStringLiteral("^book page (\\d+): source pages? (\\d+)(?:-(\\d+))?$"), QRegularExpression::MultilineOption);
-    for (auto match = line.globalMatch(QString::fromUtf8(output)); match.hasNext();) {
-        const QRegularExpressionMatch found = match.next();
-        const int first = found.captured(2).toInt();
-        pages.insert(found.captured(1).toInt(), { first, found.hasCaptured(3) ? found.captured(3).toInt() : first });
+    for (const QByteArray &text : output.split('\n')) {
+        const std::optional<DjVuConvertLine> line = parseDjVuConvertLine(text.toStdString());
+        if (line && line->kind == DjVuConvertLine::Kind::BookPage)
+            pages.insert(line->number, { line->firstSource, line->lastSource });
     }
     return pages;
 }

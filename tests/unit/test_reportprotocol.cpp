@@ -10,6 +10,7 @@ private Q_SLOTS:
     void eventsSurviveTheLine_data();
     void eventsSurviveTheLine();
     void damagedPagesSurviveTheLine();
+    void notesSurviveTheLine();
     void strangeLinesAreIgnored_data();
     void strangeLinesAreIgnored();
 };
@@ -42,6 +43,9 @@ void ReportProtocolTest::eventsSurviveTheLine_data()
     QTest::newRow("progress pages") << ReportProtocol::progress(2, { ItemProgress::Stage::Pages, 12, 37 })
                                     << int(Kind::Progress) << 2 << QStringLiteral("page 12 of 37")
                                     << int(ItemProgress::Stage::Pages);
+    QTest::newRow("progress recognising")
+        << ReportProtocol::progress(2, { ItemProgress::Stage::Recognising, 13, 37 }) << int(Kind::Progress) << 2
+        << QStringLiteral("recognising page 13 of 37") << int(ItemProgress::Stage::Recognising);
     QTest::newRow("progress book") << ReportProtocol::progress(1, { ItemProgress::Stage::Book, 34, 100 })
                                    << int(Kind::Progress) << 1 << QStringLiteral("writing the book (34%)")
                                    << int(ItemProgress::Stage::Book);
@@ -108,6 +112,24 @@ void ReportProtocolTest::damagedPagesSurviveTheLine()
     QCOMPARE(event->report.damage, Awkward);
     QCOMPARE(event->report.output, Awkward);
     QCOMPARE(event->report.damageText(), QStringLiteral("pages 3, 49 and 50 could not be read: ") + Awkward);
+}
+
+// What the run says of a converted book reaches the parent too, with or
+// without damaged pages.
+void ReportProtocolTest::notesSurviveTheLine()
+{
+    ItemReport report { .state = ItemReport::State::Converted, .source = Awkward, .output = Awkward, .note = Awkward };
+    for (const QList<int> &damaged : { QList<int>(), QList<int> { 3 } }) {
+        report.damagedPages = damaged;
+        report.damage = damaged.isEmpty() ? QString() : Awkward;
+        const std::optional<ReportProtocol::Event> event
+            = ReportProtocol::parse(withoutNewline(ReportProtocol::finished(2, report)));
+        QVERIFY(event);
+        QCOMPARE(event->report.note, Awkward);
+        QCOMPARE(event->report.damagedPages, damaged);
+        QCOMPARE(event->report.damage, report.damage);
+        QCOMPARE(event->report.output, Awkward);
+    }
 }
 
 void ReportProtocolTest::strangeLinesAreIgnored_data()

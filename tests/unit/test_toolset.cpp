@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -42,6 +43,9 @@ private Q_SLOTS:
     void unknownIdsOpenNothing_data();
     void unknownIdsOpenNothing();
     void archiveKeepsTheLaunchersExecutableBit();
+    void everyToolFileHasItsSteps_data();
+    void everyToolFileHasItsSteps();
+    void noTwoToolFilesShareAStep();
 };
 
 void ToolsetTest::everyRowOpensAsTheBuiltFile_data()
@@ -90,6 +94,57 @@ void ToolsetTest::archiveKeepsTheLaunchersExecutableBit()
     const int mode = unixModeOf(resourceBytes(ToolResource::ConverterArchive), "ebook-convert.exe");
     QVERIFY(mode > 0);
     QVERIFY(mode & 0100);
+}
+
+// The numbers the error report names each file's steps by, as the
+// newcomers' guide lists them: the same on every platform, so a report from
+// any machine points at the same file.
+void ToolsetTest::everyToolFileHasItsSteps_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QList<int>>("steps"); // read, folder, write, remove
+    using namespace ToolResource;
+    QTest::newRow("calibre.zip") << ConverterArchive << QList<int> { 110, 0, 112, 0 };
+    QTest::newRow("DjVuConvert.exe") << DjVuConvert << QList<int> { 114, 0, 116, 242 };
+    QTest::newRow("Plugins/DjVu.dll") << DjVuPlugin << QList<int> { 118, 120, 122, 244 };
+    QTest::newRow("tiff2pdf.exe") << Tiff2Pdf << QList<int> { 124, 0, 126, 246 };
+    QTest::newRow("jpeg62.dll") << JpegLibrary << QList<int> { 128, 0, 130, 248 };
+    QTest::newRow("libtiff3.dll") << TiffLibrary << QList<int> { 132, 0, 134, 250 };
+    QTest::newRow("zlib1.dll") << ZlibLibrary << QList<int> { 136, 0, 138, 252 };
+    QTest::newRow("PdfOutline.exe") << PdfOutline << QList<int> { 139, 0, 141, 253 };
+    QTest::newRow("Qt6Core.dll") << QtCoreLibrary << QList<int> { 143, 0, 145, 243 };
+    QTest::newRow("zip.dll") << ZipLibrary << QList<int> { 147, 0, 149, 245 };
+}
+
+void ToolsetTest::everyToolFileHasItsSteps()
+{
+    QFETCH(int, id);
+    QFETCH(QList<int>, steps);
+    const ToolSteps actual = toolSteps(id);
+    QCOMPARE(QList<int>({ actual.read, actual.folder, actual.write, actual.remove }), steps);
+    // A file in a folder of its own has a step for making the folder.
+    if (const ToolFile *file = findToolFile(id))
+        QCOMPARE(actual.folder != 0, file->relativePath.contains(u'/'));
+}
+
+// Whatever the table gains, no step number names two files, nor one of
+// the run's own steps among the deployment's (140 moves the current folder,
+// 144 to 152 unpack the archive).
+void ToolsetTest::noTwoToolFilesShareAStep()
+{
+    std::set<int> taken { 140, 144, 146, 148, 150, 152 };
+    const int lowest = ToolResource::ConverterArchive;
+    int highest = ToolResource::ZipLibrary;
+    for (const ToolFile &file : toolSet())
+        highest = std::max(highest, file.resourceId);
+    for (int id = lowest; id <= highest; ++id) {
+        const ToolSteps steps = toolSteps(id);
+        QVERIFY2(steps.read != 0 && steps.write != 0, qPrintable(QString::number(id)));
+        for (const int step : { steps.read, steps.folder, steps.write, steps.remove }) {
+            if (step != 0)
+                QVERIFY2(taken.insert(step).second, qPrintable(QStringLiteral("step %1 of %2").arg(step).arg(id)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(ToolsetTest)

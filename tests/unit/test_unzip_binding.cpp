@@ -294,7 +294,7 @@ void TestUnzipBinding::missingLibraryIsRaisedWithItsSource()
     cUnzip unzip;
     unzip.setZipFile("whatever.zip");
     for (const auto &operation : { std::function<void()>([&unzip] { unzip.Directory(); }),
-             std::function<void()>([&unzip] { unzip.Unzip(); }) }) {
+             std::function<void()>([&unzip] { (void)unzip.Unzip(); }) }) {
         try {
             operation();
             QFAIL("no error raised");

@@ -1,6 +1,8 @@
 // DjVuConvert: writes every page of a DjVu document into one multi-page TIFF
-// (each page a JPEG), or straight into a fixed-layout EPUB book.
-// Command line: DjVuConvert.exe SOURCE /silent (/convert=TARGET.tif | /epub=BOOK.epub)
+// (each page a JPEG), or straight into a fixed-layout EPUB or AZW3 book. Its
+// command line, output lines and exit codes are the protocol the conversion
+// run reads them by (protocol/djvuconvertoptions.h, protocol/djvuconvertoutput.h):
+//   DjVuConvert.exe SOURCE /silent (/convert=TARGET.tif | /epub=BOOK.epub | /azw3=BOOK.azw3)
 //   [/pictures=FOLDER] (with /convert= only: also write each page's own
 //   picture into that folder, made when missing, as N.png, N.gif or N.jpg
 //   for page N from 1: a grey page, placeholders included, as a PNG of a few
@@ -14,36 +16,32 @@
 //   spreadsplit.h. The outline leads to the first of them)
 //   [/reflow=X] (with /fit= only: the pages' words laid out again on pages
 //   of that screen, their x-height X times (1 to 4) that of the page fitted
-//   to it; see reflowflow.h)
-//   [/info=INFO.txt] (also write the document's title, author and outline
-//   there, one TAB-separated record a line; the format is in infofile.h)
+//   to it; see reflowflow.h. The outline leads to the book page with the
+//   first word of its page)
+//   [/info=INFO.txt] (also write the document's title, author, language,
+//   date and outline there, in the format of protocol/bookinfo.h)
 //   [/cover=COVER.jpg] (also write the first page as a picture of its own)
 //   [/title=TITLE] (the book's title when the document gives none; with
 //   /info= it is the info file's title then)
 //   [/verbose] (reasons also quote the decoder's own words in parentheses)
-// The EPUB carries the document's title (else /title=, else the source's
-// file name, else "Untitled"), author, language, outline and text layer
-// itself. Every text is cleaned of what XML cannot carry (booktext.h).
-// Options come after the source, in any order; /silent is accepted and
-// changes nothing.
-// Exit code 0 when the TIFF or EPUB (and the info, cover and picture files)
-// are complete; 3 when they are complete but some pages could not be read
-// (each stands in the book as a page saying "Page N could not be read");
-// otherwise 1 (2 for a bad command line) with one line on stderr and no
-// TIFF, EPUB, info, cover or picture file left behind. A document of which
-// no page can be read fails (1). Standard output carries one line for each
-// page written, "page N of M", and, just before that line for a page that
-// could not be read, one line "damaged page N: REASON" with the reason in
-// plain words ("the file is cut short after 81,920 bytes", "page 3 is
-// damaged", "the file p0003.djvu of page 3 is missing", "the page file name
-// ../x leaves the document's folder"; file names quoted and escaped where
-// they hold control characters); nothing else. With /split, N and M count
-// the document's pages, and a last line "pages written: K" tells how many
-// pages the book has. With /reflow= the progress lines count the document's
-// pages too (a line may come before any book page is written), and at the
-// end one line for every book page, "book page K: source pages A-B" (or
-// "source page A" for one), says which of the document's pages it holds,
-// followed by "pages written: K".
+//   [/ocr[=LANGUAGES]] (a page whose text layer gives no words, or that has
+//   none, gets the words Tesseract reads off it, in LANGUAGES, Tesseract's
+//   names with "+" between them ("deu+eng"), else in the document's
+//   metadata language when its pack is installed, else in English. A given
+//   language, or English, whose pack is missing fails before any page is
+//   read. Just before a page is read so, a line "recognising page N of M")
+// The EPUB and the AZW3 (a Kindle fixed-layout book, azw3bookwriter.h) carry
+// the document's title (else /title=, else the source's file name, else
+// "Untitled"), author, language, outline and text layer themselves. Every
+// text is cleaned of what XML cannot carry (booktext.h).
+// A failure (exit code 1, 2 for a bad command line) leaves one line on
+// stderr and no TIFF, EPUB, AZW3, info, cover or picture file behind; a
+// document of which no page can be read fails. A page that cannot be read
+// stands in the book as a page saying "Page N could not be read", and its
+// "damaged page" line gives the reason in plain words ("the file is cut
+// short after 81,920 bytes", "page 3 is damaged", "the file p0003.djvu of
+// page 3 is missing", "the page file name ../x leaves the document's
+// folder"; file names quoted and escaped where they hold control characters).
 
 #include "common/converterror.h"
 #include "decode/bookoutline.h"
@@ -53,11 +51,16 @@
 #include "page/pagefit.h"
 #include "pipeline/pagedecoder.h"
 #include "pipeline/parallelpages.h"
+#include "recognise/ocrlanguages.h"
+#include "write/azw3bookwriter.h"
 #include "write/coverimage.h"
 #include "write/epubbookwriter.h"
 #include "write/infofile.h"
 #include "write/picturefolder.h"
 #include "write/tiffbookwriter.h"
+
+#include "protocol/djvuconvertoptions.h"
+#include "protocol/djvuconvertoutput.h"
 
 #include <algorithm>
 #include <cctype>
@@ -71,81 +74,7 @@
 
 namespace {
 
-struct CommandLine {
-    std::string source;
-    std::string target; // the TIFF
-    std::string epub; // or the EPUB
-    std::string info; // empty: no info file
-    std::string cover; // empty: no cover picture
-    std::string title; // empty: the source's file name when the document has no title
-    std::string pictures; // empty: no picture folder
-    bool gif = false; // grey pictures as GIF rather than PNG
-    bool verbose = false; // reasons quote the decoder's words too
-    PageFit fit;
-};
-
-// The first argument is always the source, so a path that starts with "/"
-// is never taken for an option.
-bool parseCommandLine(int argc, char **argv, CommandLine *commandLine)
-{
-    if (argc < 3)
-        return false;
-    commandLine->source = argv[1];
-    const std::string convert = "/convert=";
-    const std::string epub = "/epub=";
-    const std::string fit = "/fit=";
-    const std::string info = "/info=";
-    const std::string cover = "/cover=";
-    const std::string title = "/title=";
-    const std::string pictures = "/pictures=";
-    const std::string reflow = "/reflow=";
-    for (int i = 2; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument.starts_with(convert))
-            commandLine->target = argument.substr(convert.size());
-        else if (argument.starts_with(epub))
-            commandLine->epub = argument.substr(epub.size());
-        else if (argument.starts_with(info)) {
-            commandLine->info = argument.substr(info.size());
-            if (commandLine->info.empty())
-                return false;
-        } else if (argument.starts_with(cover)) {
-            commandLine->cover = argument.substr(cover.size());
-            if (commandLine->cover.empty())
-                return false;
-        } else if (argument.starts_with(title)) {
-            commandLine->title = argument.substr(title.size());
-        } else if (argument.starts_with(pictures)) {
-            commandLine->pictures = argument.substr(pictures.size());
-            if (commandLine->pictures.empty())
-                return false;
-        } else if (argument == "/gif") {
-            commandLine->gif = true;
-        } else if (argument == "/verbose") {
-            commandLine->verbose = true;
-        } else if (argument.starts_with(fit)) {
-            if (!parseScreenSize(
-                    argument.substr(fit.size()), &commandLine->fit.screenWidth, &commandLine->fit.screenHeight))
-                return false;
-        } else if (argument == "/trim")
-            commandLine->fit.trim = true;
-        else if (argument == "/split")
-            commandLine->fit.splitSpreads = true;
-        else if (argument.starts_with(reflow)) {
-            if (!parseTypeScale(argument.substr(reflow.size()), &commandLine->fit.typeScale))
-                return false;
-        } else if (argument != "/silent")
-            return false;
-    }
-    if (commandLine->gif && commandLine->pictures.empty())
-        return false;
-    // Reflowed pages take the screen's size: without one there is none.
-    if (commandLine->fit.reflows() && !commandLine->fit.hasScreen())
-        return false;
-    if (!commandLine->pictures.empty() && commandLine->target.empty())
-        return false;
-    return !commandLine->source.empty() && commandLine->target.empty() != commandLine->epub.empty();
-}
+using CommandLine = DjVuConvertOptions;
 
 // The book's language: what the metadata says, else what the text suggests.
 std::string bookLanguage(const BookOutline &outline, const LanguageGuess &guess)
@@ -188,37 +117,47 @@ std::string titleOf(const BookOutline &outline, const CommandLine &commandLine)
     return "Untitled";
 }
 
-// Exit code of a conversion whose book is whole but has placeholder pages.
-constexpr int kDamagedPages = 3;
-
 // True when every page could be read.
 bool convert(const CommandLine &commandLine)
 {
     const PluginLibrary plugin(PluginLibrary::besideExecutable());
     // Opened before anything is written, so a source that is no DjVu at all
     // leaves nothing behind; all decoding threads share it.
-    PageDecoder decoder(plugin, commandLine.source, commandLine.fit, commandLine.verbose);
+    const PageFit fit { commandLine.fit.width, commandLine.fit.height, commandLine.trim, commandLine.split,
+        commandLine.reflow };
+    PageDecoder decoder(plugin, commandLine.source, fit, commandLine.verbose);
     const int pageCount = decoder.pageCount();
     const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, pageCount);
     // Read before the pages, so that a failure costs no conversion, and a
     // two-page scan knows which of its pages comes first.
     std::optional<BookOutline> outline;
-    if (!commandLine.info.empty() || !commandLine.epub.empty() || commandLine.fit.splitSpreads)
+    const bool recognise = commandLine.ocr || !commandLine.ocrLanguages.empty();
+    if (!commandLine.info.empty() || !commandLine.epub.empty() || !commandLine.azw3.empty() || commandLine.split
+        || recognise)
         outline = BookOutline::read(plugin, decoder.document(), pageCount);
-    if (commandLine.fit.splitSpreads)
+    if (commandLine.split)
         decoder.setRightToLeft(readsRightToLeft(*outline));
+    // Settled before anything is written: a missing language pack costs
+    // no conversion.
+    std::string ocrLanguages;
+    if (recognise)
+        ocrLanguages = recognitionLanguages(commandLine.ocrLanguages, languageTagFromMetadata(outline->language));
     std::optional<TiffBookWriter> tiff;
     std::optional<EpubBookWriter> epub;
+    std::optional<Azw3BookWriter> azw3;
     std::optional<PictureFolder> pictures;
     PageFormats formats;
     formats.jpegCover = !commandLine.cover.empty();
     if (!commandLine.epub.empty()) {
         epub.emplace(commandLine.epub);
+    } else if (!commandLine.azw3.empty()) {
+        azw3.emplace(commandLine.azw3);
+        // Kindles show a JPEG cover in their library.
+        formats.jpegCover = true;
     } else {
         // Split or reflowed pages make the book's page count known only at
         // its end.
-        const bool countKnown = !commandLine.fit.splitSpreads && !commandLine.fit.reflows();
-        tiff.emplace(commandLine.target, countKnown ? pageCount : 0);
+        tiff.emplace(commandLine.tiff, commandLine.split || commandLine.reflows() ? 0 : pageCount);
         // The TIFF holds JPEG pages only: calibre's PDF input copies those
         // out as they are, where it would write any other picture as a PNG
         // at great cost.
@@ -233,8 +172,16 @@ bool convert(const CommandLine &commandLine)
     ParallelPages pages(decoder, pageCount, threads, commandLine.source, formats);
     pages.setDecoderWords(commandLine.verbose);
     pages.setDamageListener([](int pageIndex, const std::string &reason) {
-        std::printf("damaged page %d: %s\n", pageIndex + 1, reason.c_str());
+        std::printf("%s\n", damagedPageLine(pageIndex + 1, reason).c_str());
     });
+    if (recognise) {
+        // From the page threads: each line goes out whole, in the order the
+        // threads reach their pages.
+        pages.setRecognition(ocrLanguages, [pageCount](int pageIndex) {
+            std::printf("%s\n", recognisingPageLine(pageIndex + 1, pageCount).c_str());
+            std::fflush(stdout);
+        });
+    }
     int written = 0;
     // The book's page number (from 1) of each document page's first piece.
     std::vector<int> firstBookPage(size_t(pageCount), 0);
@@ -243,8 +190,10 @@ bool convert(const CommandLine &commandLine)
         for (const EncodedPage &page : pieces) {
             if (tiff)
                 tiff->writePage(page);
-            else
+            else if (epub)
                 epub->addPage(page);
+            else
+                azw3->addPage(page);
             if (pictures)
                 pictures->write(written + 1, page);
             for (const PageWord &word : page.words)
@@ -255,24 +204,21 @@ bool convert(const CommandLine &commandLine)
         }
         // The caller follows the conversion by these lines, so each goes out
         // as soon as its page is in the file (and its picture in the folder).
-        std::printf("page %d of %d\n", pageIndex + 1, pageCount);
+        std::printf("%s\n", pageDoneLine(pageIndex + 1, pageCount).c_str());
         std::fflush(stdout);
     });
     if (const ReflowFlow *flow = pages.flow()) {
         const auto &sources = flow->sourcesOfPages();
         for (size_t page = 0; page < sources.size(); ++page) {
             const auto [first, last] = sources[page];
-            if (first == last)
-                std::printf("book page %zu: source page %d\n", page + 1, first + 1);
-            else
-                std::printf("book page %zu: source pages %d-%d\n", page + 1, first + 1, last + 1);
+            std::printf("%s\n", bookPageLine(int(page) + 1, first + 1, last + 1).c_str());
         }
         // An entry leads to the book page with its page's first word.
         for (int page = 0; page < pageCount; ++page)
             firstBookPage[size_t(page)] = flow->pageOfSource(page) + 1;
     }
-    if (commandLine.fit.splitSpreads || commandLine.fit.reflows())
-        std::printf("pages written: %d\n", written);
+    if (commandLine.split || commandLine.reflows())
+        std::printf("%s\n", pagesWrittenLine(written).c_str());
     if (outline) {
         for (BookOutline::Entry &entry : outline->entries)
             entry.page = firstBookPage[size_t(entry.page - 1)];
@@ -287,9 +233,12 @@ bool convert(const CommandLine &commandLine)
     try {
         if (tiff)
             tiff->commit();
-        else
+        else if (epub)
             epub->commit({ titleOf(*outline, commandLine), outline->author, bookLanguage(*outline, language),
                 outline->date, outline->entries });
+        else
+            azw3->commit({ titleOf(*outline, commandLine), outline->author, bookLanguage(*outline, language),
+                outline->date, readsRightToLeft(*outline), outline->entries });
     } catch (const ConvertError &) {
         if (!commandLine.info.empty()) {
             std::error_code ignored;
@@ -306,14 +255,16 @@ bool convert(const CommandLine &commandLine)
 
 int main(int argc, char **argv)
 {
-    CommandLine commandLine;
-    if (!parseCommandLine(argc, argv, &commandLine)) {
+    const std::optional<CommandLine> parsed
+        = parseDjVuConvertArguments(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    if (!parsed) {
         std::fprintf(stderr,
             "usage: DjVuConvert.exe SOURCE /silent (/convert=TARGET.tif [/pictures=FOLDER [/gif]] | "
-            "/epub=BOOK.epub) [/info=INFO.txt] [/cover=COVER.jpg] [/title=TITLE] [/fit=WIDTHxHEIGHT] [/trim] "
-            "[/split] [/reflow=X] [/verbose]\n");
-        return 2;
+            "/epub=BOOK.epub | /azw3=BOOK.azw3) [/info=INFO.txt] [/cover=COVER.jpg] [/title=TITLE] "
+            "[/fit=WIDTHxHEIGHT] [/reflow=X] [/trim] [/split] [/verbose] [/ocr[=LANGUAGES]]\n");
+        return int(DjVuConvertExit::BadCommandLine);
     }
+    const CommandLine &commandLine = *parsed;
 #ifndef _WIN32
     // A caller that stops reading the progress lines must not end the
     // conversion with it; the failed writes are of no consequence.
@@ -321,14 +272,14 @@ int main(int argc, char **argv)
 #endif
     try {
         if (!convert(commandLine))
-            return kDamagedPages;
+            return int(DjVuConvertExit::DamagedPages);
     } catch (const std::exception &error) {
         if (!commandLine.cover.empty()) {
             std::error_code ignored;
             std::filesystem::remove(commandLine.cover, ignored);
         }
         std::fprintf(stderr, "DjVuConvert: %s\n", error.what());
-        return 1;
+        return int(DjVuConvertExit::Failed);
     }
-    return 0;
+    return int(DjVuConvertExit::Done);
 }

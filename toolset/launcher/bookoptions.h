@@ -7,6 +7,5 @@
 // PDF of page pictures, by the output's extension (.mobi, .azw3, ...).
 std::vector<std::string> bookOptions(const std::string &outputPath);
 
-// True for the Kindle formats, whose header always carries a publication
-// date when calibre writes them.
+// True for the Kindle formats, MOBI and AZW3.
 bool isKindleOutput(const std::string &outputPath);

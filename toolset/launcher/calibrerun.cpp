@@ -1,10 +1,8 @@
 #include "calibrerun.h"
 
 #include "bookoptions.h"
-#include "exthrecords.h"
 #include "markerscanner.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -266,36 +264,6 @@ int CalibreRun::finish()
             "ebook-convert.exe: calibre could not read a page image (Bad image file); the output "
             "was removed\n");
         return 1;
-    }
-    // The date calibre wrote is the day of conversion unless the caller gave
-    // the document's own, its author "Unknown" unless the caller gave one,
-    // and its language English unless the caller named one ("und" names
-    // none): a book says nothing rather than something the document does not.
-    struct MadeUp {
-        const char *option;
-        uint32_t record;
-        const char *left; // what the book keeps when it cannot be edited
-    };
-    const MadeUp madeUp[] = {
-        { "--pubdate", ExthPublicationDate, "the conversion date stays in the book as its publication date" },
-        { "--authors", ExthAuthor, "calibre's author \"Unknown\" stays in the book" },
-        { "--language", ExthLanguage, "calibre's language stays in the book" },
-    };
-    std::vector<uint32_t> records;
-    std::vector<const char *> left;
-    for (const MadeUp &item : madeUp) {
-        const auto option = std::find(m_arguments.begin(), m_arguments.end(), item.option);
-        const bool given = option != m_arguments.end();
-        const bool undetermined
-            = item.record == ExthLanguage && given && option + 1 != m_arguments.end() && option[1] == "und";
-        if (!given || undetermined) {
-            records.push_back(item.record);
-            left.push_back(item.left);
-        }
-    }
-    if (isKindleOutput(m_arguments[1]) && !records.empty() && !removeExthRecords(m_arguments[1], records)) {
-        for (const char *text : left)
-            std::fprintf(stderr, "ebook-convert.exe: %s\n", text);
     }
     return 0;
 }

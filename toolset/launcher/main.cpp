@@ -4,11 +4,9 @@
 // its temporary files inside the work folder, and turns calibre's silent
 // failures into a failure exit: a book whose page images calibre could not
 // read ("Bad image file") comes out without those pages while calibre still
-// exits 0. A MOBI or AZW3 book loses the conversion date calibre gives it as
-// its publication date, unless the caller passed --pubdate, the author
-// "Unknown" calibre gives it, unless the caller passed --authors, and the
-// language calibre gives it, unless the caller named one (--language und
-// names none).
+// exits 0. The book is left as calibre wrote it: what calibre makes up in
+// it is taken out by the run, in its one rewrite of the book
+// (src/book/calibrebook.h).
 //
 // calibre starts helpers (pdftohtml) of its own and leaves them running when
 // it is killed alone, so it runs in a process group of its own, and ending

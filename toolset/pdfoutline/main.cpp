@@ -5,10 +5,11 @@
 // Exit code 0 when OUTPUT is complete; otherwise 1 (2 for a bad command line)
 // with one line on stderr and no OUTPUT written.
 
-#include "bookinfo.h"
 #include "outlinetree.h"
 #include "pdfbook.h"
 #include "temporaryoutput.h"
+
+#include "protocol/bookinfo.h"
 
 #include <cstdio>
 #include <exception>

@@ -5,7 +5,7 @@
 namespace {
 
 struct RawNode {
-    const OutlineEntry *entry = nullptr;
+    const BookInfo::Entry *entry = nullptr;
     std::vector<RawNode> children;
 };
 
@@ -29,14 +29,14 @@ void keep(std::vector<RawNode> &nodes, int pageCount, std::vector<OutlineNode> &
 
 } // namespace
 
-std::vector<OutlineNode> buildOutlineTree(const std::vector<OutlineEntry> &entries, int pageCount)
+std::vector<OutlineNode> buildOutlineTree(const std::vector<BookInfo::Entry> &entries, int pageCount)
 {
     // Nesting first and keeping after, so that an entry without a page can
     // lead where its children do.
     RawNode root;
     // The open path from the root: each node with the level it was given.
     std::vector<std::pair<int, RawNode *>> path;
-    for (const OutlineEntry &entry : entries) {
+    for (const BookInfo::Entry &entry : entries) {
         while (!path.empty() && path.back().first >= entry.level)
             path.pop_back();
         RawNode &parent = path.empty() ? root : *path.back().second;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bookinfo.h"
+#include "protocol/bookinfo.h"
 
 #include <string>
 #include <vector>
@@ -18,4 +18,4 @@ struct OutlineNode {
 // a level not smaller than its own. An entry whose page lies outside the
 // document's pageCount pages leads to its first kept child's page and keeps
 // its children; one without a kept child is left out.
-std::vector<OutlineNode> buildOutlineTree(const std::vector<OutlineEntry> &entries, int pageCount);
+std::vector<OutlineNode> buildOutlineTree(const std::vector<BookInfo::Entry> &entries, int pageCount);

@@ -46,6 +46,7 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
     , m_type(new QComboBox(parent))
     , m_trim(new QCheckBox(QStringLiteral("Trim margins"), this))
     , m_split(new QCheckBox(QStringLiteral("Split spreads"), this))
+    , m_recognise(new QCheckBox(QStringLiteral("Recognise text"), parent))
 {
     setObjectName(QStringLiteral("BookChoices"));
     m_format->setObjectName(QStringLiteral("FormatBox"));
@@ -53,8 +54,11 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
     m_type->setObjectName(QStringLiteral("TypeBox"));
     m_trim->setObjectName(QStringLiteral("TrimMargins"));
     m_split->setObjectName(QStringLiteral("SplitSpreads"));
+    m_recognise->setObjectName(QStringLiteral("RecogniseText"));
     m_format->setToolTip(QStringLiteral("The e-book format of every book the next run makes: MOBI or AZW3 for "
-                                        "Kindle readers, EPUB for most others"));
+                                        "Kindle readers, EPUB for most others. AZW3 and EPUB carry the "
+                                        "document's text over every page, so a reader can search, select and "
+                                        "look up its words; MOBI holds the page pictures only"));
     m_type->setToolTip(QStringLiteral("\"As scanned\" keeps every page as it is; a larger size lays the words "
                                       "of the scan out again on pages of the screen, their text searchable"));
     m_trim->setToolTip(QStringLiteral("Crops the empty margins off every page before it is fitted, so the "
@@ -62,6 +66,9 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
     m_split->setToolTip(QStringLiteral("Makes every scan of two pages side by side (landscape, a white gutter in "
                                        "the middle) two pages, the left one first, or the right one first when the "
                                        "document says it reads from right to left"));
+    m_recognise->setToolTip(QStringLiteral("Reads the text off every page that has no text layer of its own "
+                                           "(with Tesseract, in the document's language, else English), so that "
+                                           "an EPUB or AZW3 can be searched; pages with a text layer keep it"));
 
     for (const BookFormat format : { BookFormat::Mobi, BookFormat::Azw3, BookFormat::Epub })
         m_format->addItem(formatText(format), static_cast<int>(format));
@@ -76,6 +83,7 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
     font.setBold(false);
     setFont(font);
     m_type->setFont(font);
+    m_recognise->setFont(font);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -112,13 +120,27 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
         if (!m_loading)
             Settings::SplitSpreads.write(m_settings, checked);
     });
+    connect(m_recognise, &QCheckBox::toggled, this, [this](bool checked) {
+        if (!m_loading)
+            Settings::RecogniseText.write(m_settings, checked);
+    });
 }
 
+void BookChoices::placeApart(const QRect &typeSize, const QRect &textChoice)
+{
+    m_type->setGeometry(typeSize);
+    m_recognise->setGeometry(textChoice);
+}
+
+// The choices placed apart stand outside the row, but are held with it
+// during a run.
 void BookChoices::changeEvent(QEvent *event)
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange)
+    if (event->type() == QEvent::EnabledChange) {
         m_type->setEnabled(isEnabled());
+        m_recognise->setEnabled(isEnabled());
+    }
+    QWidget::changeEvent(event);
 }
 
 // The readers by name, maker by maker, then the screens by size for a
@@ -202,6 +224,7 @@ void BookChoices::load()
 
     m_trim->setChecked(readSwitch(m_settings, Settings::TrimMargins));
     m_split->setChecked(readSwitch(m_settings, Settings::SplitSpreads));
+    m_recognise->setChecked(readSwitch(m_settings, Settings::RecogniseText));
     m_loading = false;
 }
 
@@ -213,5 +236,6 @@ BookOptions BookChoices::options() const
     options.trimMargins = m_trim->isChecked();
     options.splitSpreads = m_split->isChecked();
     options.typeScale = parseTypeScale(m_type->currentData().toString()).value_or(0);
+    options.recogniseText = m_recognise->isChecked();
     return options;
 }

@@ -85,7 +85,7 @@ Form1::Form1(Form1Services services, QWidget *parent)
     , m_services(std::move(services))
     , m_reporter(m_services.dialogs, Settings::SupportAddress.read(m_services.settings))
     , m_conversionRun(*this, m_services.tools ? *m_services.tools : embeddedToolSource(),
-          m_services.bookCheck ? m_services.bookCheck : BookCheck(checkBookPages))
+          m_services.bookCheck ? m_services.bookCheck : BookCheck(checkBookPages), m_services.finishBook)
 {
     setObjectName(QStringLiteral("Form1"));
     setFixedSize(twips(8040), twips(6675));
@@ -179,9 +179,9 @@ void Form1::createControls()
     // corner; the frame's border and a strip of its own background stay clear.
     m_bookChoices = new BookChoices(m_services.settings, Frame2);
     m_bookChoices->setGeometry(258, 89, 241, 30);
-    // The type size above, in the free corner right of the first option,
-    // clear of the inner frame's border.
-    m_bookChoices->typeBox()->setGeometry(388, 12, 111, 20);
+    // Right of the first option's caption, above the folder's frame: the
+    // type size, clear of the inner frame's border, and "Recognise text".
+    m_bookChoices->placeApart(QRect(288, 12, 104, 20), QRect(399, 17, 100, 17));
 
     for (QWidget *widget : { static_cast<QWidget *>(Frame2), static_cast<QWidget *>(Frame3),
              static_cast<QWidget *>(Option1), static_cast<QWidget *>(Option2), static_cast<QWidget *>(Text1) })

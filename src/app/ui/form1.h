@@ -38,10 +38,12 @@ struct Form1Services {
     std::function<int()> homePageRoll;
     // The default output folder: the desktop with a trailing separator.
     std::function<QString()> desktopPath;
-    // The run's tool set and book check; unset, the tools built into the
-    // program and the check of the finished book's pages. Tests hand in fakes.
+    // The run's tool set, book check and page pictures; unset, the tools
+    // built into the program, the check of the finished book's pages and the
+    // book's own page records. Tests hand in fakes.
     const ToolSource *tools = nullptr;
     BookCheck bookCheck = {};
+    CalibreBookFinish finishBook = {};
 };
 
 // The main and only working window.

@@ -12,10 +12,14 @@ constexpr int TokenRole = FileListView::FirstRowDataRole + 2;
 QString tooltipOf(const ItemReport &report)
 {
     switch (report.state) {
-    case ItemReport::State::Converted:
-        if (report.isDamaged())
-            return QStringLiteral("Converted with damaged pages: ") + report.output + u'\n' + report.damageText();
-        return QStringLiteral("Converted: ") + report.output;
+    case ItemReport::State::Converted: {
+        QString text = report.isDamaged()
+            ? QStringLiteral("Converted with damaged pages: ") + report.output + u'\n' + report.damageText()
+            : QStringLiteral("Converted: ") + report.output;
+        if (!report.note.isEmpty())
+            text += u'\n' + report.note;
+        return text;
+    }
     case ItemReport::State::Failed:
         return QStringLiteral("Failed: ") + report.reason;
     case ItemReport::State::Stopped:

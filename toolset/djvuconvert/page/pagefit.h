@@ -1,11 +1,10 @@
 #pragma once
 
-#include <string_view>
-
 // How the pages are sized for the reader's device, from the command line:
 // /fit=WIDTHxHEIGHT names the screen every page must fit on, /trim crops each
 // page to its content first, /split cuts a two-page scan into its pages
-// before that (spreadsplit.h). None given: pages keep today's sizes.
+// before that (spreadsplit.h), /reflow= lays the words out again on pages of
+// the screen. None given: pages keep today's sizes.
 struct PageFit {
     int screenWidth = 0; // 0 when no screen was given
     int screenHeight = 0;
@@ -19,13 +18,3 @@ struct PageFit {
     bool hasScreen() const { return screenWidth > 0 && screenHeight > 0; }
     bool reflows() const { return typeScale > 0; }
 };
-
-// Reads the value of /fit=: two whole numbers from 1 to 65535 with a lower-case
-// "x" between them and nothing else (no signs, spaces or units). False for
-// anything else, leaving width and height alone.
-bool parseScreenSize(std::string_view text, int *width, int *height);
-
-// Reads the value of /reflow=: a decimal number from 1 to 4 ("1.6"), how
-// much larger the type is to be than on the fitted page. False for anything
-// else, leaving scale alone.
-bool parseTypeScale(std::string_view text, double *scale);

@@ -6,6 +6,7 @@
 #include "page/contentbox.h"
 #include "page/pagetrim.h"
 #include "page/spreadsplit.h"
+#include "recognise/textrecogniser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +77,7 @@ PageDecoder::Refusal PageDecoder::refusal(int pageIndex) const
     return { kind, name };
 }
 
-std::vector<RenderedPage> PageDecoder::render(int pageIndex)
+std::vector<RenderedPage> PageDecoder::render(int pageIndex, const PageRecognition *recognition)
 {
     char error[512] = {};
     DjvuPageInfo info {};
@@ -86,9 +87,44 @@ std::vector<RenderedPage> PageDecoder::render(int pageIndex)
     // Closed on every way out, also when the trimming preview fails.
     const std::unique_ptr<DjvuPluginPage, decltype(m_plugin.closePage)> opened(page, m_plugin.closePage);
     std::vector<RenderedPage> rendered;
-    for (const Part &part : pageParts(page, info, pageIndex))
+    const std::vector<Part> parts = pageParts(page, info, pageIndex);
+    for (const Part &part : parts)
         rendered.push_back(renderPart(page, info, part, pageIndex));
+    // A page with a text layer keeps the document's own words, even where
+    // trimming left one of its halves without any.
+    const bool hasWords
+        = std::any_of(rendered.begin(), rendered.end(), [](const RenderedPage &piece) { return !piece.words.empty(); });
+    if (recognition && !hasWords) {
+        if (recognition->announce)
+            recognition->announce();
+        for (size_t piece = 0; piece < parts.size(); ++piece)
+            rendered[piece].words
+                = recognisePart(page, info, parts[piece], rendered[piece], recognition->recogniser, pageIndex);
+    }
     return rendered;
+}
+
+// Tesseract reads best at about 300 dpi: the part is drawn in grey at that
+// resolution, whatever size the book shows it at, and the words found are
+// placed on the book's picture.
+std::vector<PageWord> PageDecoder::recognisePart(DjvuPluginPage *page, const DjvuPageInfo &info, const Part &part,
+    const RenderedPage &shown, TextRecogniser &recogniser, int pageIndex) const
+{
+    constexpr int kRecognitionDpi = 300;
+    // Bounds the memory of a page that claims an absurd size or resolution.
+    constexpr int kLargestSide = 8000;
+    const double scale = info.dpi > 0 ? double(kRecognitionDpi) / info.dpi : 1.0;
+    const double fit = std::min({ scale, double(kLargestSide) / std::max(1, part.kept.width),
+        double(kLargestSide) / std::max(1, part.kept.height) });
+    const int width = std::max(1, int(part.kept.width * fit));
+    const int height = std::max(1, int(part.kept.height * fit));
+    const auto pixels = std::make_unique_for_overwrite<unsigned char[]>(size_t(width) * size_t(height));
+    char error[512] = {};
+    if (!m_plugin.renderPage(
+            page, DJVU_PIXELS_GREY8, &part.kept, width, height, pixels.get(), size_t(width), error, sizeof error))
+        throw PageUnreadable("page " + std::to_string(pageIndex + 1) + ": " + error);
+    const int dpi = std::max(1, int(std::lround(info.dpi > 0 ? info.dpi * fit : kRecognitionDpi)));
+    return recogniser.recognise({ pixels.get(), width, height, width, dpi }, shown.width, shown.height);
 }
 
 RenderedPage PageDecoder::renderPart(

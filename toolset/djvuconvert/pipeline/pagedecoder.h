@@ -4,8 +4,18 @@
 #include "page/pagefit.h"
 #include "page/renderedpage.h"
 
+#include <functional>
 #include <string>
 #include <vector>
+
+class TextRecogniser;
+
+// How a page without a text layer gets its words: read by the page
+// thread's own recogniser, once the thread has said so.
+struct PageRecognition {
+    TextRecogniser &recogniser;
+    std::function<void()> announce;
+};
 
 // One open document: decodes pages and renders each in the layout and size
 // its encoding asks for. render() is called from several threads at once
@@ -42,10 +52,11 @@ public:
     void setRightToLeft(bool rightToLeft) { m_rightToLeft = rightToLeft; }
 
     // The page as the book shows it, in reading order: one picture, or two
-    // for a two-page scan when the fit asks for spreads to be split. Throws
-    // PageUnreadable when the page's data cannot be decoded, and
-    // ConvertError for any other failure.
-    std::vector<RenderedPage> render(int pageIndex);
+    // for a two-page scan when the fit asks for spreads to be split. With
+    // recognition, a page whose text layer gives no words gets the words
+    // read off it instead. Throws PageUnreadable when the page's data cannot
+    // be decoded, and ConvertError for any other failure.
+    std::vector<RenderedPage> render(int pageIndex, const PageRecognition *recognition = nullptr);
 
 private:
     // A part of the page to render: what is kept of it (trimmed or not), and
@@ -57,6 +68,8 @@ private:
 
     std::vector<Part> pageParts(DjvuPluginPage *page, const DjvuPageInfo &info, int pageIndex) const;
     RenderedPage renderPart(DjvuPluginPage *page, const DjvuPageInfo &info, const Part &part, int pageIndex) const;
+    std::vector<PageWord> recognisePart(DjvuPluginPage *page, const DjvuPageInfo &info, const Part &part,
+        const RenderedPage &shown, TextRecogniser &recogniser, int pageIndex) const;
 
     const PluginLibrary &m_plugin;
     const PageFit m_fit;

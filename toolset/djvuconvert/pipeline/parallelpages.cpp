@@ -5,8 +5,10 @@
 #include "encode/pageencoding.h"
 #include "page/placeholderpage.h"
 #include "pipeline/pagedecoder.h"
+#include "recognise/textrecogniser.h"
 #include "reflow/pagereading.h"
 
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -66,10 +68,19 @@ void ParallelPages::fail(const std::string &reason)
 void ParallelPages::work()
 {
     try {
+        std::optional<TextRecogniser> recogniser;
+        if (!m_recognitionLanguages.empty())
+            recogniser.emplace(m_recognitionLanguages);
         int pageIndex = 0;
         while (takePage(&pageIndex)) {
             try {
-                std::vector<RenderedPage> rendered = m_decoder.render(pageIndex);
+                std::optional<PageRecognition> recognition;
+                if (recogniser)
+                    recognition.emplace(*recogniser, [this, pageIndex] {
+                        if (m_recognitionListener)
+                            m_recognitionListener(pageIndex);
+                    });
+                std::vector<RenderedPage> rendered = m_decoder.render(pageIndex, recognition ? &*recognition : nullptr);
                 if (m_flow) {
                     std::vector<SourcePage> sources;
                     for (RenderedPage &piece : rendered)

@@ -37,6 +37,9 @@ public:
     // Told, just before its placeholder is consumed, which page (from 0)
     // could not be read and why, in plain words (filedamage.h).
     using DamageListener = std::function<void(int pageIndex, const std::string &reason)>;
+    // Told on a page's thread, just before the words of a page (from 0)
+    // without a text layer are read off its picture.
+    using RecognitionListener = std::function<void(int pageIndex)>;
 
     // Pages are compressed into the formats given (pageencoding.h).
     ParallelPages(
@@ -47,6 +50,14 @@ public:
     // Reasons also quote what the decoder said, in parentheses after the
     // plain words; without it they are the plain words alone.
     void setDecoderWords(bool decoderWords) { m_decoderWords = decoderWords; }
+    // Pages without a text layer get the words Tesseract reads off them in
+    // these languages (Tesseract's names, "deu+eng"); each thread loads its
+    // own engine. Without it they stay without words.
+    void setRecognition(std::string languages, RecognitionListener listener)
+    {
+        m_recognitionLanguages = std::move(languages);
+        m_recognitionListener = std::move(listener);
+    }
 
     // Calls consume for page 0, 1, ... on this thread. Throws ConvertError
     // for the first page that fails for another reason than its data, and
@@ -77,6 +88,8 @@ private:
     std::unique_ptr<FileDamage> m_fileDamage; // made when a page first fails
     DamageListener m_damageListener;
     bool m_decoderWords = false;
+    std::string m_recognitionLanguages;
+    RecognitionListener m_recognitionListener;
     std::map<int, std::vector<EncodedPage>> m_done;
     std::map<int, std::vector<SourcePage>> m_read; // taken apart for reflowing
     std::unique_ptr<ReflowFlow> m_flow;

@@ -12,18 +12,18 @@
 // stands on it in reading order, column by column. Every box is in the
 // picture's pixels.
 struct SourceWord {
-    PixelBox box; // the word's ink
+    PixelBox box {}; // the word's ink
     // The row its letters stand on: a scan turned a little puts the words of
     // one line on slightly different rows.
     int baseline = 0;
-    std::string text; // from the text layer; empty on a page without one
+    std::string text {}; // from the text layer; empty on a page without one
     // Where the hyphen that ends the word starts, so that the word can be
     // joined with its second half without it; -1 when it ends in none.
     int hyphenLeft = -1;
 };
 
 struct SourceLine {
-    std::vector<SourceWord> words; // left to right
+    std::vector<SourceWord> words {}; // left to right
     int baseline = 0; // the row the letters stand on
     int xHeight = 0;
     bool paragraphStart = false; // indented, or after a short line or a gap
@@ -35,14 +35,14 @@ struct SourceLine {
 struct SourceBlock {
     enum class Kind { Text, Figure };
     Kind kind = Kind::Text;
-    PixelBox box;
-    std::vector<SourceLine> lines; // for Text
+    PixelBox box {};
+    std::vector<SourceLine> lines {}; // for Text
 };
 
 struct SourcePage {
     int pageIndex = 0; // from 0
-    std::shared_ptr<const RenderedPage> picture;
-    std::vector<SourceBlock> blocks; // in reading order
+    std::shared_ptr<const RenderedPage> picture {};
+    std::vector<SourceBlock> blocks {}; // in reading order
     int linePitch = 0; // the usual distance of one baseline to the next
     int xHeight = 0; // the usual x-height of its text
 

@@ -2,11 +2,13 @@
 
 #include "decode/bookoutline.h"
 #include "encode/encodedpage.h"
-#include "write/epubarchive.h"
-#include "write/epubpackagedocument.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
+
+class EpubWriter;
 
 // What the book says about itself besides its pages.
 struct EpubDescription {
@@ -17,20 +19,18 @@ struct EpubDescription {
     std::vector<BookOutline::Entry> outline;
 };
 
-// Writes a fixed-layout EPUB 3 from the pages as they come, in page order:
-// one XHTML document a page at the picture's own size, with the text layer
-// over it, the first picture declared as the cover, and the contents from
-// the outline. Throws ConvertError; nothing is left behind without commit().
+// The converter's pages and outline handed to the book library's EPUB
+// writer (book/epubwriter.h), which alone knows how an EPUB is laid out.
+// Throws ConvertError with the writer's reason; nothing is left behind
+// without commit().
 class EpubBookWriter {
 public:
     explicit EpubBookWriter(const std::filesystem::path &target);
+    ~EpubBookWriter();
 
     void addPage(const EncodedPage &page);
     void commit(const EpubDescription &description);
 
 private:
-    EpubArchive m_archive;
-    std::vector<EpubPackageDocument::Item> m_manifest;
-    std::vector<QString> m_spine;
-    int m_pageCount = 0;
+    std::unique_ptr<EpubWriter> m_writer;
 };

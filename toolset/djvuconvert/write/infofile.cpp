@@ -1,6 +1,7 @@
 #include "write/infofile.h"
 
 #include "common/converterror.h"
+#include "protocol/bookinfo.h"
 
 #include <cstdio>
 #include <system_error>
@@ -16,17 +17,10 @@ namespace {
 
 std::string formatInfo(const BookOutline &outline, const std::string &language)
 {
-    std::string text;
-    if (!outline.title.empty())
-        text += "title\t" + outline.title + '\n';
-    if (!outline.author.empty())
-        text += "author\t" + outline.author + '\n';
-    text += "language\t" + language + '\n';
-    if (!outline.date.empty())
-        text += "date\t" + outline.date + '\n';
+    BookInfo info { outline.title, outline.author, language, outline.date, {} };
     for (const BookOutline::Entry &entry : outline.entries)
-        text += "entry\t" + std::to_string(entry.level) + '\t' + std::to_string(entry.page) + '\t' + entry.title + '\n';
-    return text;
+        info.entries.push_back({ entry.level, entry.page, entry.title });
+    return bookInfoText(info);
 }
 
 bool writeWhole(const std::filesystem::path &path, const std::string &text)
