@@ -274,8 +274,8 @@ void RecognisedTextTest::reflowedKindlePagesCarryTheRecognisedWords()
         = run(kConverter, { document, "/silent", "/azw3=" + book, "/fit=1072x1448", "/reflow=1.6", "/ocr=eng" });
     QCOMPARE(converted.exitCode, 0);
     QVERIFY2(converted.output.contains(QStringLiteral("recognising page 2 of 2\n")), qPrintable(converted.output));
-    QVERIFY2(converted.output.contains(QStringLiteral("book page 1: source pages 1-2\n")),
-        qPrintable(converted.output));
+    QVERIFY2(
+        converted.output.contains(QStringLiteral("book page 1: source pages 1-2\n")), qPrintable(converted.output));
 
     const BookContents contents = readBook(book, BookFormat::Azw3);
     QVERIFY2(contents.readable, qPrintable(contents.problem));
