@@ -41,24 +41,42 @@ PrintPage::PrintPage(int pageNumber, QSize size)
     m_text.pageSize = size;
 }
 
-QRect PrintPage::drawWord(int x, int baseline, const QString &word)
+QRect PrintPage::drawWord(int x, int baseline, const QString &word, double scale)
 {
+    const auto sized = [scale](int length) { return int(length * scale); };
     QRect box;
     for (const QChar c : word) {
         QRect glyph;
         if (c == u'-')
-            glyph = QRect(x, baseline - 12, kLetter, 4);
+            glyph = QRect(x, baseline - sized(12), sized(kLetter), sized(4));
         else if (c == u'.' || c == u',')
-            glyph = QRect(x + 3, baseline - 5, 5, 5);
+            glyph = QRect(x + sized(3), baseline - sized(5), sized(5), sized(5));
         else if (QStringLiteral("gjpqy").contains(c))
-            glyph = QRect(x, baseline - kXHeight, kLetter, kXHeight + kDescent);
+            glyph = QRect(x, baseline - sized(kXHeight), sized(kLetter), sized(kXHeight + kDescent));
         else
-            glyph = QRect(x, baseline - (isAscender(c) ? kTall : kXHeight), kLetter, isAscender(c) ? kTall : kXHeight);
+            glyph = QRect(x, baseline - sized(isAscender(c) ? kTall : kXHeight), sized(kLetter),
+                sized(isAscender(c) ? kTall : kXHeight));
         ScanPages::paint(m_page, glyph, 0);
         box |= glyph;
-        x += kLetter + kLetterGap;
+        x += sized(kLetter + kLetterGap);
     }
     return box;
+}
+
+int PrintPage::heading(int left, int baseline, const QStringList &words, double scale, bool underline)
+{
+    QList<DjVuFixtures::FixtureWord> placed;
+    int x = left;
+    for (const QString &word : words) {
+        const QRect box = drawWord(x, baseline, word, scale);
+        placed << DjVuFixtures::FixtureWord { word, box };
+        m_boxes << box;
+        x = box.right() + 1 + int(kSpace * scale);
+    }
+    m_text.lines << placed;
+    if (underline)
+        ScanPages::paint(m_page, QRect(left, baseline + int(kDescent * scale) + 6, x - left, 4), 0);
+    return baseline + int(kPitch * scale * 1.5);
 }
 
 int PrintPage::paragraph(int left, int width, int baseline, const QStringList &words, bool indent, bool ends)

@@ -27,6 +27,10 @@ public:
     int paragraph(int left, int width, int baseline, const QStringList &words, bool indent = true, bool ends = true);
     // The same with the lines given, each a list of words.
     int lines(int left, int width, int baseline, const QList<QStringList> &lines, bool indent = true, bool ends = true);
+    // A heading: the words on one line from the baseline given, in letters
+    // scale times as large, a rule under them when underlined; returns the
+    // baseline for the text after it.
+    int heading(int left, int baseline, const QStringList &words, double scale, bool underline);
     // A solid block of grey: a figure, or a photograph on a page of its own.
     void block(const QRect &rect, uchar level = 0);
     // Dots of dust in the margins, each a few pixels across.
@@ -39,7 +43,7 @@ public:
     const QList<QRect> &wordBoxes() const { return m_boxes; }
 
 private:
-    QRect drawWord(int x, int baseline, const QString &word);
+    QRect drawWord(int x, int baseline, const QString &word, double scale = 1.0);
 
     ScanPages::ScanPage m_page;
     DjVuFixtures::FixtureText m_text;

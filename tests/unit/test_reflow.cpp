@@ -156,6 +156,7 @@ private Q_SLOTS:
     void columnsAroundAFigureReadInOrder();
     void hyphenAtALineEndJoinsTheHalves();
     void paragraphGoesOnAcrossPages();
+    void headingStandsOnALineOfItsOwn();
     void pictureOnlyPageStaysAPage();
     void damagedPageKeepsItsPlaceholder();
 };
@@ -266,6 +267,40 @@ void TestReflow::paragraphGoesOnAcrossPages()
             QVERIFY2(sameLine || word.box.left() < 40, qPrintable(QString::number(word.box.left())));
         }
     }
+}
+
+// A heading in slightly larger type with a rule under it, at the top of the
+// page after a paragraph whose last line looks full, is neither joined to
+// that paragraph nor taken with its rule for a figure: its words stand on a
+// line of their own, larger spaces between them, and the text goes on under
+// it as a new paragraph.
+void TestReflow::headingStandsOnALineOfItsOwn()
+{
+    PrintPage first(1);
+    first.paragraph(300, 1100, 1200, numbered(QStringLiteral("p"), 60), true, false);
+    PrintPage second(2);
+    const QStringList title { QStringLiteral("Part"), QStringLiteral("Two") };
+    const int baseline = second.heading(300, 300, title, 1.3, true);
+    second.paragraph(300, 1100, baseline, numbered(QStringLiteral("q"), 30));
+    QTemporaryDir dir;
+    const QString djvu = makeDocument(dir.path(), { first, second });
+    QVERIFY(!djvu.isEmpty());
+    const QList<QList<BookWord>> pages = reflowedWords(djvu, dir.path());
+    QCOMPARE(textsOf(pages), numbered(QStringLiteral("p"), 60) + title + numbered(QStringLiteral("q"), 30));
+    QList<BookWord> words;
+    for (const QList<BookWord> &page : pages)
+        words << page;
+    const qsizetype at = numbered(QStringLiteral("p"), 60).size();
+    const BookWord &part = words[at];
+    const BookWord &two = words[at + 1];
+    const BookWord &next = words[at + 2];
+    QVERIFY2(words[at - 1].box.bottom() < part.box.top() || words[at - 1].box.top() > part.box.bottom(),
+        "the heading goes on the paragraph's line");
+    QCOMPARE(two.box.top(), part.box.top());
+    QVERIFY2(next.box.top() > two.box.bottom(), "the text goes on the heading's line");
+    // Spaced like its source: 14 pixels at 1.3 times, drawn at 0.63 of the
+    // scan's size and 1.6 times larger.
+    QVERIFY2(two.box.left() - part.box.right() >= 15, qPrintable(QString::number(two.box.left() - part.box.right())));
 }
 
 // A page that is only a picture stays a page of its own between the text

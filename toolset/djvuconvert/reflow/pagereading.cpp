@@ -379,6 +379,8 @@ private:
             box = unite(box, m_pieces[size_t(index)].box);
             large = large || m_pieces[size_t(index)].kind == PieceKind::Large;
         }
+        if (large && splitOffRules(part, drafts))
+            return;
         if (large) {
             m_page.blocks.push_back({ SourceBlock::Kind::Figure, box, {} });
             drafts->emplace_back();
@@ -386,6 +388,47 @@ private:
         }
         m_page.blocks.push_back({ SourceBlock::Kind::Text, box, {} });
         drafts->push_back(findLines(m_pieces, part, m_letter));
+    }
+
+    // A thin rule just above or below a line or two (a heading set off from
+    // the text) is no figure of them: the rule becomes a block of its own,
+    // the words stay words. False when the part is anything else.
+    bool splitOffRules(const std::vector<int> &part, std::vector<std::vector<LineDraft>> *drafts)
+    {
+        std::vector<int> rules;
+        std::vector<int> text;
+        PixelBox textBox;
+        for (const int index : part) {
+            const Piece &piece = m_pieces[size_t(index)];
+            if (piece.kind != PieceKind::Large) {
+                text.push_back(index);
+                textBox = unite(textBox, piece.box);
+            } else if (piece.box.height() < kMarkHeight * m_letter) {
+                rules.push_back(index);
+            } else {
+                return false;
+            }
+        }
+        PixelBox above;
+        PixelBox below;
+        for (const int index : rules) {
+            const PixelBox &rule = m_pieces[size_t(index)].box;
+            if (text.empty() || (rule.bottom > textBox.top && rule.top < textBox.bottom))
+                return false;
+            PixelBox &side = rule.bottom <= textBox.top ? above : below;
+            side = unite(side, rule);
+        }
+        if (!above.isEmpty()) {
+            m_page.blocks.push_back({ SourceBlock::Kind::Figure, above, {} });
+            drafts->emplace_back();
+        }
+        m_page.blocks.push_back({ SourceBlock::Kind::Text, textBox, {} });
+        drafts->push_back(findLines(m_pieces, text, m_letter));
+        if (!below.isEmpty()) {
+            m_page.blocks.push_back({ SourceBlock::Kind::Figure, below, {} });
+            drafts->emplace_back();
+        }
+        return true;
     }
 
     // Each mark goes to the line it sits on (a dot above it, a comma below
@@ -437,10 +480,13 @@ private:
             }
         }
         const int gap = wordGap(gaps, m_letter);
+        // Larger type has wider gaps between its letters too: a heading's
+        // word space is the page's grown with its letters.
         for (size_t block = 0; block < drafts.size(); ++block) {
             SourceBlock &target = m_page.blocks[block];
             for (const LineDraft &draft : drafts[block]) {
-                SourceLine line = lineOf(draft, gap);
+                const double larger = std::clamp(double(draftLetterHeight(draft)) / m_letter, 1.0, 4.0);
+                SourceLine line = lineOf(draft, larger > 1.25 ? int(gap * larger) : gap);
                 if (!line.words.empty())
                     target.lines.push_back(std::move(line));
             }
@@ -454,6 +500,23 @@ private:
         });
     }
 
+    // The height of the line's tall letters (capitals, ascenders and
+    // descenders, which all reach about as far from the x-height): a fifth
+    // of its letters are taller, whatever share of them is short.
+    int draftLetterHeight(const LineDraft &draft) const
+    {
+        std::vector<int> letters;
+        for (const int index : draft.pieces) {
+            if (m_pieces[size_t(index)].kind == PieceKind::Letter)
+                letters.push_back(m_pieces[size_t(index)].box.height());
+        }
+        if (letters.empty())
+            return 1;
+        const auto tall = letters.begin() + std::ptrdiff_t(letters.size() * 8 / 10);
+        std::nth_element(letters.begin(), tall, letters.end());
+        return std::max(1, *tall);
+    }
+
     static int baselineAt(const LineDraft &draft, int x)
     {
         return draft.baseline + int(std::lround(draft.slope * (x - draft.middle)));
@@ -464,6 +527,7 @@ private:
         SourceLine line;
         line.baseline = draft.baseline;
         line.xHeight = std::max(1, draft.baseline - draft.coreTop);
+        line.letterHeight = draftLetterHeight(draft);
         for (const std::vector<int> &members : groupWords(m_pieces, draft.pieces, gap)) {
             SourceWord word;
             bool letter = false;
@@ -549,6 +613,12 @@ private:
             }
         }
         m_page.xHeight = std::max(1, median(heights));
+        std::vector<int> letters;
+        for (const SourceBlock &block : m_page.blocks) {
+            for (const SourceLine &line : block.lines)
+                letters.push_back(line.letterHeight);
+        }
+        m_page.letterHeight = std::max(1, median(std::move(letters)));
         m_page.linePitch = pitches.empty() ? m_page.xHeight * 27 / 10 : median(pitches);
     }
 
@@ -589,10 +659,13 @@ private:
                 if (block.lines.size() == 1) {
                     // Alone in its block: a full line may go on from the
                     // column before; a short one ends a paragraph, and starts
-                    // one (a heading) when it is set in or comes after text
-                    // of this page, not where the page goes on from the last.
+                    // one (a heading) when it is set in, in larger type or
+                    // comes after text of this page, not where the page goes
+                    // on from the last.
                     const bool shortLine = lineRight - lineLeft < usualWidth * 9 / 10;
-                    line.paragraphStart = shortLine && (!firstText || lineLeft - usualLeft > xHeight * 8 / 10);
+                    const bool largerType = line.letterHeight * 100 > m_page.letterHeight * 115;
+                    line.paragraphStart
+                        = shortLine && (!firstText || lineLeft - usualLeft > xHeight * 8 / 10 || largerType);
                     line.paragraphEnd = shortLine;
                     continue;
                 }
@@ -600,14 +673,18 @@ private:
                 const bool gapAbove
                     = index > 0 && line.baseline - block.lines[index - 1].baseline > m_page.linePitch * 17 / 10;
                 const bool shortBefore = index > 0 && block.lines[index - 1].paragraphEnd;
-                line.paragraphStart = indented || gapAbove || shortBefore;
+                // A short line in larger type is a heading close to its text.
+                const bool heading
+                    = line.letterHeight * 100 > m_page.letterHeight * 115 && lineRight - lineLeft < usualWidth * 9 / 10;
+                line.paragraphStart = indented || gapAbove || shortBefore || heading;
                 // Set ragged or justified, a line ends its paragraph when the
                 // next line's first word would have fitted at its end; the
                 // block's last line, when it stops well short.
                 const int room = right - lineRight;
                 line.paragraphEnd = index + 1 < block.lines.size()
-                    ? room > block.lines[index + 1].words.front().box.width() + xHeight / 2
+                    ? room > block.lines[index + 1].words.front().box.width() + xHeight
                     : room > (right - left) / 5;
+                line.paragraphEnd = line.paragraphEnd || heading;
                 if (index > 0 && line.paragraphStart)
                     block.lines[index - 1].paragraphEnd = true;
             }

@@ -3,6 +3,7 @@
 #include "reflow/pagecanvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 // A part of a source picture and where it goes on the page.
 struct ReflowFlow::Piece {
@@ -18,6 +19,10 @@ struct ReflowFlow::Unit {
     std::vector<int> baselines; // of each piece, in its picture
     std::string text;
     int hyphenLeft = -1; // in the last piece's picture
+    // The size of its type: the x-height, which sets the spaces and the
+    // indent, and the distance from one baseline to the next.
+    int xHeight = 0;
+    int pitch = 0;
 
     int width() const
     {
@@ -52,6 +57,17 @@ struct ReflowFlow::Unit {
         return joined;
     }
 };
+
+namespace {
+
+// Letters this much larger or smaller than others are type of another size:
+// a heading beside the text.
+bool otherTypeSize(int letterHeight, int otherLetterHeight)
+{
+    return letterHeight * 10 > otherLetterHeight * 14 || otherLetterHeight * 10 > letterHeight * 14;
+}
+
+} // namespace
 
 struct ReflowFlow::Draft {
     PageCanvas canvas;
@@ -96,7 +112,6 @@ void ReflowFlow::add(const SourcePage &page)
         return;
     }
     m_xHeight = page.xHeight;
-    m_linePitch = page.linePitch;
     bool gaveSomething = false;
     for (const SourceBlock &block : page.blocks) {
         if (block.kind == SourceBlock::Kind::Figure) {
@@ -107,9 +122,22 @@ void ReflowFlow::add(const SourcePage &page)
             continue;
         }
         for (const SourceLine &line : block.lines) {
-            if ((line.paragraphStart || m_previousEnded) && !m_line.empty())
+            // Type of another size is another paragraph: a heading after the
+            // text, the text after a heading, on one page or across two.
+            const bool otherSize
+                = m_previousLetterHeight > 0 && otherTypeSize(line.letterHeight, m_previousLetterHeight);
+            const bool starts = line.paragraphStart || m_previousEnded || otherSize;
+            m_previousLetterHeight = line.letterHeight;
+            // A heading is spaced by the size of its own letters, the text
+            // by the page's.
+            const double size = line.letterHeight * 10 > page.letterHeight * 12
+                ? double(line.letterHeight) / std::max(1, page.letterHeight)
+                : 1.0;
+            const int xHeight = int(std::lround(page.xHeight * size));
+            const int pitch = int(std::lround(page.linePitch * size));
+            if (starts && !m_line.empty())
                 commitLine(false);
-            if (line.paragraphStart || m_previousEnded) {
+            if (starts) {
                 m_paragraphStart = true;
                 m_joinNext = false;
             }
@@ -119,6 +147,8 @@ void ReflowFlow::add(const SourcePage &page)
                 unit.baselines.push_back(word.baseline);
                 unit.text = word.text;
                 unit.hyphenLeft = word.hyphenLeft;
+                unit.xHeight = xHeight;
+                unit.pitch = pitch;
                 addUnit(std::move(unit));
                 gaveSomething = true;
             }
@@ -131,29 +161,39 @@ void ReflowFlow::add(const SourcePage &page)
         touch(page.pageIndex);
 }
 
-int ReflowFlow::lineWidth() const
+// The x-height of the line being filled, with a word to come.
+int ReflowFlow::lineXHeight(const Unit *next) const
 {
-    int width = m_paragraphStart ? 2 * m_xHeight : 0;
+    int most = next ? next->xHeight : 0;
+    for (const Unit &unit : m_line)
+        most = std::max(most, unit.xHeight);
+    return most > 0 ? most : m_xHeight;
+}
+
+int ReflowFlow::lineWidth(int xHeight) const
+{
+    int width = m_paragraphStart ? 2 * xHeight : 0;
     for (size_t index = 0; index < m_line.size(); ++index)
-        width += m_line[index].width() + (index > 0 ? m_xHeight * 6 / 10 : 0);
+        width += m_line[index].width() + (index > 0 ? xHeight * 6 / 10 : 0);
     return width;
 }
 
 void ReflowFlow::addUnit(Unit unit)
 {
     const int available = m_width - 2 * m_marginX;
-    const int space = m_xHeight * 6 / 10;
+    const int xHeight = lineXHeight(&unit);
+    const int space = xHeight * 6 / 10;
     if (m_joinNext && !m_line.empty()) {
         m_joinNext = false;
         Unit joined = m_line.back().joinedWith(unit);
-        const int widthWithout = lineWidth() - m_line.back().width();
+        const int widthWithout = lineWidth(xHeight) - m_line.back().width();
         if (widthWithout + joined.width() <= available) {
             m_line.back() = std::move(joined);
             return;
         }
         // The hyphen stays at the end of this line.
         commitLine(true);
-    } else if (!m_line.empty() && lineWidth() + space + unit.width() > available) {
+    } else if (!m_line.empty() && lineWidth(xHeight) + space + unit.width() > available) {
         commitLine(true);
     }
     m_line.push_back(std::move(unit));
@@ -164,13 +204,16 @@ void ReflowFlow::commitLine(bool justify)
     if (m_line.empty())
         return;
     const int available = m_width - 2 * m_marginX;
+    const int xHeight = lineXHeight(nullptr);
     int ascent = 0;
     int descent = 0;
+    int linePitch = 0;
     for (const Unit &unit : m_line) {
         ascent = std::max(ascent, unit.ascent());
         descent = std::max(descent, unit.descent());
+        linePitch = std::max(linePitch, unit.pitch);
     }
-    const int pitch = std::max(m_linePitch, ascent + descent + m_xHeight / 4);
+    const int pitch = std::max(linePitch, ascent + descent + xHeight / 4);
     int baseline = m_lastBaseline >= 0 ? m_lastBaseline + pitch : m_cursor + ascent;
     if (m_draft && baseline + descent > m_height - m_marginY) {
         finishDraft();
@@ -178,14 +221,14 @@ void ReflowFlow::commitLine(bool justify)
     }
     for (const Unit &unit : m_line)
         touch(unit.pieces.front().pageIndex);
-    const int indent = m_paragraphStart ? 2 * m_xHeight : 0;
+    const int indent = m_paragraphStart ? 2 * xHeight : 0;
     int words = 0;
     for (const Unit &unit : m_line)
         words += unit.width();
     // A word wider than the screen is made narrower rather than cut.
     const double shrink = std::min(1.0, double(available - indent) / std::max(1, words));
     const int gaps = int(m_line.size()) - 1;
-    const int natural = m_xHeight * 6 / 10;
+    const int natural = xHeight * 6 / 10;
     const int spare = available - indent - int(words * shrink);
     double x = m_marginX + indent;
     for (size_t index = 0; index < m_line.size(); ++index) {

@@ -51,7 +51,6 @@ private:
     struct Unit;
     struct Draft;
 
-    void addFigure(const SourcePage &page, const PixelBox &box);
     void addUnit(Unit unit);
     void commitLine(bool justify);
     void placeFigures();
@@ -59,7 +58,8 @@ private:
     void placePicturePage(const SourcePage &page);
     void finishDraft();
     void touch(int pageIndex);
-    int lineWidth() const;
+    int lineXHeight(const Unit *next) const;
+    int lineWidth(int xHeight) const;
 
     const int m_width;
     const int m_height;
@@ -70,9 +70,9 @@ private:
     std::deque<Piece> m_figures; // waiting for the line being filled
     bool m_paragraphStart = true; // the line being filled starts a paragraph
     bool m_previousEnded = true; // the last source line ended its paragraph
+    int m_previousLetterHeight = 0; // the last source line's, 0 before the first
     bool m_joinNext = false; // the next word completes a hyphenated one
-    int m_xHeight = 0;
-    int m_linePitch = 0;
+    int m_xHeight = 0; // of the text of the last source page
     int m_lastBaseline = -1; // on the draft, -1 when no line is on it yet
     int m_cursor; // the draft's first free row
     std::vector<RenderedPage> m_done;

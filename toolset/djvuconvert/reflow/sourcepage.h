@@ -26,6 +26,9 @@ struct SourceLine {
     std::vector<SourceWord> words {}; // left to right
     int baseline = 0; // the row the letters stand on
     int xHeight = 0;
+    // The median height of its letters: the size of its type, which, unlike
+    // the x-height, a few capitals or ascenders hardly change.
+    int letterHeight = 0;
     bool paragraphStart = false; // indented, or after a short line or a gap
     bool paragraphEnd = false; // stops short of its column's right edge
 };
@@ -45,6 +48,7 @@ struct SourcePage {
     std::vector<SourceBlock> blocks {}; // in reading order
     int linePitch = 0; // the usual distance of one baseline to the next
     int xHeight = 0; // the usual x-height of its text
+    int letterHeight = 0; // the usual letter height (SourceLine::letterHeight)
 
     // No text line on it: a picture, a blank page or a placeholder, which
     // stays a page of its own.
