@@ -294,11 +294,13 @@ std::vector<std::vector<int>> groupWords(const std::vector<Piece> &pieces, std::
     return words;
 }
 
+// A hyphen is a short dash about half the x-height up; a full stop or a
+// comma sits on the baseline, well below it.
 bool looksLikeHyphen(const PixelBox &box, int baseline, int xHeight)
 {
     const int middle = (box.top + box.bottom) / 2;
     return box.width() >= xHeight * 3 / 10 && box.height() <= xHeight / 2 && box.width() * 10 >= box.height() * 13
-        && middle <= baseline - xHeight * 15 / 100 && middle >= baseline - xHeight * 85 / 100;
+        && middle <= baseline - xHeight * 3 / 10 && middle >= baseline - xHeight * 85 / 100;
 }
 
 bool endsInHyphen(const std::string &text)
@@ -482,10 +484,16 @@ private:
         const int gap = wordGap(gaps, m_letter);
         // Larger type has wider gaps between its letters too: a heading's
         // word space is the page's grown with its letters.
+        std::vector<int> letterHeights;
+        for (const auto &lines : drafts) {
+            for (const LineDraft &line : lines)
+                letterHeights.push_back(draftLetterHeight(line));
+        }
+        const int usualLetterHeight = std::max(1, median(letterHeights));
         for (size_t block = 0; block < drafts.size(); ++block) {
             SourceBlock &target = m_page.blocks[block];
             for (const LineDraft &draft : drafts[block]) {
-                const double larger = std::clamp(double(draftLetterHeight(draft)) / m_letter, 1.0, 4.0);
+                const double larger = std::clamp(double(draftLetterHeight(draft)) / usualLetterHeight, 1.0, 4.0);
                 SourceLine line = lineOf(draft, larger > 1.25 ? int(gap * larger) : gap);
                 if (!line.words.empty())
                     target.lines.push_back(std::move(line));

@@ -128,9 +128,11 @@ void ReflowFlow::add(const SourcePage &page)
                 = m_previousLetterHeight > 0 && otherTypeSize(line.letterHeight, m_previousLetterHeight);
             const bool starts = line.paragraphStart || m_previousEnded || otherSize;
             m_previousLetterHeight = line.letterHeight;
-            // A heading is spaced by the size of its own letters, the text
-            // by the page's.
-            const double size = line.letterHeight * 10 > page.letterHeight * 12
+            // A heading, a line of its own in larger letters, is spaced by
+            // their size; the text by the page's, as a line's letters only
+            // roughly tell the size of its type.
+            const bool heading = line.paragraphStart && line.paragraphEnd;
+            const double size = heading && line.letterHeight * 100 > page.letterHeight * 115
                 ? double(line.letterHeight) / std::max(1, page.letterHeight)
                 : 1.0;
             const int xHeight = int(std::lround(page.xHeight * size));
