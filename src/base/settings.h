@@ -42,6 +42,9 @@ inline const Setting<bool> TrimMargins { QStringLiteral("TrimMargins"), false };
 inline const Setting<bool> SplitSpreads { QStringLiteral("SplitSpreads"), false };
 // Pages without a text layer get recognised text, in books that carry text.
 inline const Setting<bool> RecogniseText { QStringLiteral("RecogniseText"), false };
+// The type's size (convert/typesizes.h): empty for pages as scanned, else
+// the scale of their x-height, "1.6".
+inline const Setting<QString> TypeScale { QStringLiteral("TypeScale"), QString() };
 
 // A tool that writes nothing and uses no processor for this many seconds is
 // taken to hang (a page file that never answers) and is ended. The

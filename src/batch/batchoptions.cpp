@@ -3,6 +3,7 @@
 #include "convert/ocrlanguages.h"
 #include "convert/readers.h"
 #include "convert/screens.h"
+#include "convert/typesizes.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -81,6 +82,11 @@ private:
             m_options.book.trimMargins = true;
         else if (name == QLatin1String("--split-spreads"))
             m_options.book.splitSpreads = true;
+        else if (name == QLatin1String("--reflow")) {
+            if (m_options.book.typeScale == 0)
+                m_options.book.typeScale = DefaultTypeScale;
+        } else if (name == QLatin1String("--type-scale"))
+            typeScale(argument, name);
         else if (name == QLatin1String("--ocr"))
             ocr(argument, name);
         else if (name == QLatin1String("--skip-existing"))
@@ -102,6 +108,19 @@ private:
         if (m_options.error.isEmpty() && name != argument && !m_takesValue)
             m_options.error = QStringLiteral("%1 takes no value").arg(name);
         m_takesValue = false;
+    }
+
+    // --type-scale X: reflowed, the type X times the fitted page's.
+    void typeScale(const QString &argument, const QString &name)
+    {
+        const std::optional<QString> text = value(argument, name, QStringLiteral("a number"));
+        if (!text)
+            return;
+        if (const std::optional<double> scale = parseTypeScale(*text))
+            m_options.book.typeScale = *scale;
+        else
+            m_options.error = QStringLiteral("%1 needs a number from %2 to %3, not %4")
+                                  .arg(name, typeScaleText(SmallestTypeScale), typeScaleText(LargestTypeScale), *text);
     }
 
     // The value of an option that needs one, or nothing (and the error).
@@ -211,6 +230,8 @@ QStringList childArguments(const BatchOptions &options, const QStringList &docum
         arguments << QStringLiteral("--verbose");
     if (options.book.splitSpreads)
         arguments << QStringLiteral("--split-spreads");
+    if (options.book.typeScale > 0)
+        arguments << QStringLiteral("--type-scale") << typeScaleText(options.book.typeScale);
     if (options.book.recogniseText)
         arguments << (options.book.ocrLanguages.isEmpty() ? QStringLiteral("--ocr")
                                                           : QStringLiteral("--ocr=") + options.book.ocrLanguages);
@@ -256,14 +277,21 @@ QString batchUsage()
                           "           one first where the document's metadata says it reads from\n"
                           "           right to left (its language or direction); pages without a\n"
                           "           gutter stay whole (default: every scan stays one page)\n"
+                          "  --reflow\n"
+                          "           lay the words of every page out again on pages of the screen\n"
+                          "           (--device, else a 6-inch screen of 1072x1448) in larger type,\n"
+                          "           the text layer following the words (default: pages as scanned)\n"
+                          "  --type-scale X\n"
+                          "           reflow with an x-height X times that of the page fitted to the\n"
+                          "           same screen, from 1 to 4 (--reflow alone: 1.6)\n"
                           "  --ocr[=LANGUAGES]\n"
                           "           recognise the text of every page that has no text layer of its\n"
-                          "           own (with Tesseract), so that the EPUB can be searched; pages\n"
-                          "           with a text layer keep it. LANGUAGES: ISO 639 codes or\n"
+                          "           own (with Tesseract), so that the EPUB or AZW3 can be searched;\n"
+                          "           pages with a text layer keep it. LANGUAGES: ISO 639 codes or\n"
                           "           Tesseract's names, separated by commas (de,en or deu+eng); without\n"
                           "           them the document's metadata language, else English. A language\n"
                           "           whose Tesseract pack is not installed stops the command before\n"
-                          "           it starts. Needs --format epub\n"
+                          "           it starts. Needs --format epub or azw3\n"
                           "  --skip-existing\n"
                           "           leave out every document whose e-book (the name this run would\n"
                           "           give it) exists and is newer than the document, so a stopped\n"

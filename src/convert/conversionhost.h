@@ -40,6 +40,9 @@ struct BookOptions {
     // Tesseract's names of the languages to read, "+" between them
     // (convert/ocrlanguages.h); empty: the document's language, else English.
     QString ocrLanguages {};
+    // The x-height of the book's pages relative to the page fitted to the
+    // screen (convert/typesizes.h); 0 keeps the pages as scanned.
+    double typeScale = 0;
 };
 
 // What a conversion run needs from the place it runs in: the main window, or

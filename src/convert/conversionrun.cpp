@@ -18,6 +18,7 @@
 #include "convert/runningtools.h"
 #include "convert/toollistener.h"
 #include "convert/toolsource.h"
+#include "convert/typesizes.h"
 #include "platform/fileattributes.h"
 #include "platform/openfolder.h"
 #include "platform/paths.h"
@@ -385,8 +386,11 @@ Result<> ConversionRun::runTools(ErrorTrap &trap, Item &item)
     image.title = printableText(bookBaseName(item.source)).toStdString();
     // A MOBI's pictures serve its MOBI 6 part too, which shows no PNG.
     image.gif = m_options.format == BookFormat::Mobi;
-    if (!m_options.screen.isEmpty())
-        image.fit = { m_options.screen.width(), m_options.screen.height() };
+    // Reflowed pages take a screen's size, a chosen one or the usual reader's.
+    const QSize screen = m_options.typeScale > 0 ? reflowScreen(m_options.screen) : m_options.screen;
+    if (!screen.isEmpty())
+        image.fit = { screen.width(), screen.height() };
+    image.reflow = m_options.typeScale;
     image.trim = m_options.trimMargins;
     image.verbose = m_decoderWords;
     image.split = m_options.splitSpreads;
@@ -510,6 +514,14 @@ Result<> ConversionRun::checkBook(Item &item, const ToolListener &images) const
         return Failure { QStringLiteral("the pages could not be read: the page count is unknown") };
     item.damagedPages = images.damagedPages();
     item.damage = images.damage();
+    // Reflowed pages hold more or less than a page each: what must not be
+    // lost is any page of the document.
+    if (images.reflowed()) {
+        const QList<int> missing = images.missingSourcePages();
+        if (!missing.isEmpty())
+            return Failure { QStringLiteral("the book lost pages (page %1 of the document is on no page of the book)")
+                                 .arg(missing.first()) };
+    }
     // Placeholders are pages of the book like any other.
     return m_bookCheck(item.book, m_options.format, pageCount);
 }

@@ -80,6 +80,13 @@ void ToolListener::outputLine(const QString &line)
         case DjVuConvertLine::Kind::Recognising:
             m_progress({ ItemProgress::Stage::Recognising, said->number, said->pageCount });
             break;
+        case DjVuConvertLine::Kind::BookPage:
+            // The progress lines came first: pages beyond the document's
+            // are no page of it.
+            m_reflowed = true;
+            for (int source = qMax(said->firstSource, 1); source <= qMin(said->lastSource, m_pageCount); ++source)
+                m_sourcesShown.insert(source);
+            break;
         case DjVuConvertLine::Kind::PagesWritten:
             m_writtenPages = said->number;
             break;
@@ -157,4 +164,14 @@ QString ToolListener::failureReason(int exitCode) const
     if (exitCode > 128)
         return toolTitle(m_tool) + QStringLiteral(": the tool was ended by signal %1").arg(exitCode - 128);
     return toolTitle(m_tool) + QStringLiteral(" (exit code %1)").arg(exitCode);
+}
+
+QList<int> ToolListener::missingSourcePages() const
+{
+    QList<int> missing;
+    for (int page = 1; page <= m_pageCount; ++page) {
+        if (!m_sourcesShown.contains(page))
+            missing << page;
+    }
+    return missing;
 }

@@ -3,6 +3,7 @@
 #include "convert/itemreport.h"
 #include "convert/runandwait.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -37,7 +38,14 @@ public:
     // The pages the book must hold: the document's, or, once two-page scans
     // were split, as many as the image converter said it wrote (never
     // fewer than the document's: a page less is a page lost).
-    int bookPageCount() const { return qMax(m_pageCount, m_writtenPages); }
+    // Reflowed, the book has as many pages as the image converter wrote,
+    // more or fewer than the document's.
+    int bookPageCount() const { return m_reflowed ? m_writtenPages : qMax(m_pageCount, m_writtenPages); }
+    // Whether the image converter reflowed the pages and said which of the
+    // document's pages each book page holds.
+    bool reflowed() const { return m_reflowed; }
+    // Reflowed: the document's pages (from 1) that no book page holds.
+    QList<int> missingSourcePages() const;
     // The pages (from 1) the image converter could not read and put in as
     // placeholders, and why, each reason once.
     const QList<int> &damagedPages() const { return m_damagedPages; }
@@ -59,6 +67,8 @@ private:
     QStringList m_errors;
     int m_pageCount = 0;
     int m_writtenPages = 0;
+    bool m_reflowed = false;
+    QSet<int> m_sourcesShown; // reflowed: the document's pages some book page holds
     std::chrono::milliseconds m_stallLimit {};
     std::chrono::milliseconds m_progressLimit {};
     QString m_workFolder;

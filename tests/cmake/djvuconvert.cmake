@@ -44,6 +44,13 @@ quarvel_test_settings(unit/test_spreadsplit
   DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
   DEPENDS djvuconvert djvuplugin)
 
+# The reflow test reads pages with the converter's reflow stage, starts the
+# converter from the tool set folder and reads the books and pictures back.
+quarvel_test_settings(unit/test_reflow
+  LINKS djvuconvert_reflow quarvel_toolprotocol Qt6::Gui
+  DEFINITIONS QUARVEL_TOOLSET_DIR="${QUARVEL_TOOLSET_DIR}"
+  DEPENDS djvuconvert djvuplugin)
+
 # The recognised text test prints pages with Qt's painter, starts the
 # converter from the tool set folder and the batch command from the
 # program's folder, and reads the EPUB back.

@@ -37,6 +37,7 @@ private Q_SLOTS:
     void readerChoiceIsStoredAndRead();
     void splitChoiceIsStoredHeldAndGoesToTheRun();
     void recogniseChoiceIsStoredHeldAndGoesToAnEpubRun();
+    void typeChoiceIsStoredAndReflowsOnTheScreen();
 
 private:
     QComboBox *formatBox() const { return namedChild<QComboBox>(*m_form, "FormatBox"); }
@@ -44,6 +45,7 @@ private:
     QCheckBox *trimBox() const { return namedChild<QCheckBox>(*m_form, "TrimMargins"); }
     QCheckBox *splitBox() const { return namedChild<QCheckBox>(*m_form, "SplitSpreads"); }
     QCheckBox *recogniseBox() const { return namedChild<QCheckBox>(*m_form, "RecogniseText"); }
+    QComboBox *typeBox() const { return namedChild<QComboBox>(*m_form, "TypeBox"); }
 };
 
 void BookChoicesTest::initTestCase()
@@ -374,6 +376,39 @@ void BookChoicesTest::recogniseChoiceIsStoredHeldAndGoesToAnEpubRun()
     starts = logLines().filter(QStringLiteral("DjVuConvert.exe"));
     QCOMPARE(starts.size(), 2);
     QVERIFY2(!starts.last().contains(QStringLiteral("/ocr")), qPrintable(starts.last()));
+}
+
+// The type choice offers "As scanned" first and larger sizes after it, is
+// stored as it changes, and a larger size reflows the pages onto the chosen
+// screen, or onto a 6-inch one when pages are not fitted. A scale typed
+// for the batch command shows as a choice of its own; anything else as the
+// default.
+void BookChoicesTest::typeChoiceIsStoredAndReflowsOnTheScreen()
+{
+    Form1 &form = start();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QComboBox *type = typeBox();
+    QStringList labels;
+    for (int index = 0; index < type->count(); ++index)
+        labels << type->itemText(index);
+    QCOMPARE(labels, QStringList({ "As scanned", "Larger", "Largest" }));
+    QCOMPARE(type->currentText(), QStringLiteral("As scanned"));
+    QCOMPARE(form.bookOptions().typeScale, 0.0);
+    type->setCurrentIndex(1);
+    QCOMPARE(m_settings->read(QStringLiteral("TypeScale")), QStringLiteral("1.6"));
+
+    source(QStringLiteral("book.djvu"));
+    m_ui->PushButton2->click();
+    const QStringList starts = logLines().filter(QStringLiteral("DjVuConvert.exe"));
+    QCOMPARE(starts.size(), 1);
+    QVERIFY2(starts.first().contains(QStringLiteral("\t/fit=1072x1448\t/reflow=1.6")), qPrintable(starts.first()));
+
+    m_settings->write(QStringLiteral("TypeScale"), QStringLiteral("1.85"));
+    QCOMPARE(start().bookOptions().typeScale, 1.85);
+    QCOMPARE(typeBox()->currentText(), QStringLiteral("×1.85"));
+    m_settings->write(QStringLiteral("TypeScale"), QStringLiteral("huge"));
+    QCOMPARE(start().bookOptions().typeScale, 0.0);
+    QCOMPARE(typeBox()->currentText(), QStringLiteral("As scanned"));
 }
 
 QTEST_MAIN(BookChoicesTest)

@@ -10,7 +10,9 @@
 // finds no calibre), DISKFULL and TRACEBACK (a Python traceback, exit 1).
 // An input that contains LANGUAGE=<tag> gets that language into the image
 // converter's info file. Asked to split two-page scans (/split), the image
-// converter says it wrote two pages. Asked for the book's page pictures
+// converter says it wrote two pages. Asked to reflow (/reflow=), it reads as
+// a document of two pages that make one book page, or, for an input that
+// contains LOST-PAGE, one page that holds only the first of them. Asked for the book's page pictures
 // (/pictures=FOLDER), it leaves one small stand-in file a page of the book
 // there, "1.gif" (with /gif) or "1.png", when it succeeds. Every start is logged, one line of tab-separated arguments,
 // to the file named by CONV_FAKE_LOG.
@@ -28,6 +30,7 @@
 namespace {
 
 bool splitAsked = false;
+bool reflowAsked = false;
 
 std::string baseName(const std::string &path)
 {
@@ -105,6 +108,13 @@ int convert(const std::string &tool, const std::string &input, const std::string
         return 1;
     }
     // The image converter announces each page as the real one does.
+    if (tool == "DjVuConvert.exe" && reflowAsked) {
+        std::cout << "page 1 of 2\npage 2 of 2\n"
+                  << (contents.find("LOST-PAGE") != std::string::npos ? "book page 1: source page 1\n"
+                                                                      : "book page 1: source pages 1-2\n")
+                  << "pages written: 1" << std::endl;
+        return 0;
+    }
     if (tool == "DjVuConvert.exe")
         std::cout << "page 1 of 1" << std::endl;
     if (tool == "DjVuConvert.exe" && splitAsked)
@@ -134,6 +144,8 @@ int main(int argc, char *argv[])
     logStart(tool, arguments);
     for (const std::string &argument : arguments)
         splitAsked = splitAsked || argument == "/split";
+    for (const std::string &argument : arguments)
+        reflowAsked = reflowAsked || argument.rfind("/reflow=", 0) == 0;
 
     const std::string convertPrefix = "/convert=";
     if (tool == "DjVuConvert.exe" && arguments.size() >= 3 && arguments[1] == "/silent"

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void screenTableAndSizes();
     void readersAreListedAndChosenById();
     void splitSpreadsIsRead();
+    void typeScaleIsRead_data();
+    void typeScaleIsRead();
     void ocrLanguagesAreRead_data();
     void ocrLanguagesAreRead();
     void usageNamesEveryOptionAndExitStatus();
@@ -166,6 +168,7 @@ void BatchOptionsTest::childGetsTheSameOptions_data()
     QTest::newRow("verbose") << QStringList { "--verbose", "--jobs", "2", "a.djvu" };
     QTest::newRow("reader and split spreads")
         << QStringList { "--device", "clara-bw", "--split-spreads", "--format", "epub", "a.djvu" };
+    QTest::newRow("reflowed") << QStringList { "--type-scale", "1.85", "--format", "azw3", "a.djvu" };
     QTest::newRow("ocr") << QStringList { "--ocr", "--format", "epub", "--jobs", "2", "a.djvu" };
     QTest::newRow("ocr languages") << QStringList { "--ocr=de,en", "--format", "epub", "--jobs", "2", "a.djvu" };
 }
@@ -189,6 +192,7 @@ void BatchOptionsTest::childGetsTheSameOptions()
     QCOMPARE(child.book.trimMargins, parent.book.trimMargins);
     QCOMPARE(child.verbose, arguments.contains(QStringLiteral("--verbose")));
     QCOMPARE(child.book.splitSpreads, parent.book.splitSpreads);
+    QCOMPARE(child.book.typeScale, parent.book.typeScale);
     QCOMPARE(child.book.recogniseText, parent.book.recogniseText);
     QCOMPARE(child.book.ocrLanguages, parent.book.ocrLanguages);
     // The parent has sorted out skipping and spreading; a child does neither.
@@ -273,6 +277,35 @@ void BatchOptionsTest::splitSpreadsIsRead()
         QStringLiteral("--split-spreads takes no value"));
 }
 
+void BatchOptionsTest::typeScaleIsRead_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<double>("scale"); // 0: pages as scanned
+    QTest::addColumn<QString>("error");
+    QTest::newRow("as scanned") << QStringList { "a.djvu" } << 0.0 << QString();
+    QTest::newRow("reflow alone") << QStringList { "--reflow", "a.djvu" } << 1.6 << QString();
+    QTest::newRow("scale given") << QStringList { "--type-scale", "2.5", "a.djvu" } << 2.5 << QString();
+    QTest::newRow("scale wins over reflow")
+        << QStringList { "--type-scale=1.2", "--reflow", "a.djvu" } << 1.2 << QString();
+    QTest::newRow("decimal comma") << QStringList { "--type-scale", "1,6", "a.djvu" } << 0.0
+                                   << QStringLiteral("--type-scale needs a number from 1 to 4, not 1,6");
+    QTest::newRow("too large") << QStringList { "--type-scale", "5", "a.djvu" } << 0.0
+                               << QStringLiteral("--type-scale needs a number from 1 to 4, not 5");
+    QTest::newRow("reflow takes no value")
+        << QStringList { "--reflow=2", "a.djvu" } << 1.6 << QStringLiteral("--reflow takes no value");
+}
+
+void BatchOptionsTest::typeScaleIsRead()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(double, scale);
+    QFETCH(QString, error);
+    const BatchOptions options = parseBatchOptions(command(arguments));
+    QCOMPARE(options.error, error);
+    if (error.isEmpty())
+        QCOMPARE(options.book.typeScale, scale);
+}
+
 // --ocr alone reads in the document's language; a list is taken in ISO
 // codes, Tesseract's names or English names and handed on as Tesseract's.
 void BatchOptionsTest::ocrLanguagesAreRead_data()
@@ -317,7 +350,7 @@ void BatchOptionsTest::usageNamesEveryOptionAndExitStatus()
 {
     const QString usage = batchUsage();
     for (const char *option : { "--out", "--format", "--device", "--trim", "--skip-existing", "--jobs", "--help",
-             "--version", "130", "--split-spreads", "--list-devices", "--ocr" })
+             "--version", "130", "--split-spreads", "--list-devices", "--reflow", "--type-scale", "--ocr" })
         QVERIFY2(usage.contains(QLatin1String(option)), option);
     for (const ScreenChoice &choice : commonScreens()) {
         const QRegularExpression line(

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void anIndexIsNamedAfterItsFolder();
     void toolsGetTheirCommandLines();
     void splitScansAreCheckedByTheWrittenCount();
+    void reflowedBooksMustHoldEverySourcePage();
     void aBookKeepingCalibresPicturesSaysSo();
     void failedItemsAreNamedAndKeepOldResults();
     void sameOutputTwiceGetsANumber();
@@ -197,6 +198,42 @@ void TestConversionRun::splitScansAreCheckedByTheWrittenCount()
     for (const int failed : { 1, 3 }) {
         QCOMPARE(m_host->reports.at(failed).state, ItemReport::State::Failed);
         QCOMPARE(m_host->reports.at(failed).reason, QStringLiteral("the book lost pages (it has 1 of 2)"));
+    }
+    QCOMPARE(m_host->reports.at(0).state, ItemReport::State::Converted);
+    QCOMPARE(m_host->reports.at(2).state, ItemReport::State::Converted);
+}
+
+// Reflowed pages hold more or less than a page each: the book is checked
+// for the pages the converter wrote, and fails when a page of the document
+// is on none of them. Without a chosen screen the pages get a 6-inch one.
+void TestConversionRun::reflowedBooksMustHoldEverySourcePage()
+{
+    m_host->options.typeScale = 1.6;
+    QList<int> expected;
+    m_run = std::make_unique<ConversionRun>(
+        *m_host, m_tools,
+        [&](const QString &book, BookFormat format, int expectedPages) {
+            expected << expectedPages;
+            return fakeBookCheck(book, format, expectedPages);
+        },
+        fakeFinishBook);
+    source(QStringLiteral("whole.djvu"));
+    source(QStringLiteral("lost.djvu"), "LOST-PAGE");
+    m_host->options.format = BookFormat::Epub;
+    m_run->run();
+    m_host->options.format = BookFormat::Mobi;
+    m_run->run();
+
+    QCOMPARE(expected, QList<int>({ 1, 1 }));
+    const QStringList starts = logLines().filter(QStringLiteral("DjVuConvert.exe"));
+    QCOMPARE(starts.size(), 4);
+    for (const QString &line : starts)
+        QVERIFY2(line.contains(QStringLiteral("\t/fit=1072x1448\t/reflow=1.6")), qPrintable(line));
+    QCOMPARE(m_host->reports.size(), 4);
+    for (const int failed : { 1, 3 }) {
+        QCOMPARE(m_host->reports.at(failed).state, ItemReport::State::Failed);
+        QCOMPARE(m_host->reports.at(failed).reason,
+            QStringLiteral("the book lost pages (page 2 of the document is on no page of the book)"));
     }
     QCOMPARE(m_host->reports.at(0).state, ItemReport::State::Converted);
     QCOMPARE(m_host->reports.at(2).state, ItemReport::State::Converted);

@@ -155,6 +155,7 @@ private Q_SLOTS:
     void initTestCase();
     void printedWordsAreRecognisedWithTheirBoxes();
     void aPageWithATextLayerKeepsIt();
+    void reflowedKindlePagesCarryTheRecognisedWords();
     void theBatchCommandTellsWhichPageIsRead();
     void theDocumentsLanguageIsRead_data();
     void theDocumentsLanguageIsRead();
@@ -256,6 +257,32 @@ void RecognisedTextTest::aPageWithATextLayerKeepsIt()
     QCOMPARE(contents.pageText.size(), 2);
     QCOMPARE(textsOf(contents.pageText[0]), textsOf(layer));
     QCOMPARE(textsOf(contents.pageText[1]), textsOf(printed[1]));
+}
+
+// Reflowed, the recognised words are what the flow lays out: the Kindle
+// book's pages, read back, hold every printed word in order, and the
+// converter says which page each book page came from.
+void RecognisedTextTest::reflowedKindlePagesCarryTheRecognisedWords()
+{
+    QTemporaryDir dir;
+    QList<QList<FixtureWord>> printed;
+    const QString document = printedDocument(dir.path(), { kEnglishLines, kEnglishLines.mid(1) }, &printed);
+    QVERIFY(!document.isEmpty());
+    const QString book = dir.filePath(QStringLiteral("reflowed.azw3"));
+
+    const Run converted
+        = run(kConverter, { document, "/silent", "/azw3=" + book, "/fit=1072x1448", "/reflow=1.6", "/ocr=eng" });
+    QCOMPARE(converted.exitCode, 0);
+    QVERIFY2(converted.output.contains(QStringLiteral("recognising page 2 of 2\n")), qPrintable(converted.output));
+    QVERIFY2(
+        converted.output.contains(QStringLiteral("book page 1: source pages 1-2\n")), qPrintable(converted.output));
+
+    const BookContents contents = readBook(book, BookFormat::Azw3);
+    QVERIFY2(contents.readable, qPrintable(contents.problem));
+    QStringList words;
+    for (const QList<BookWord> &page : contents.pageText)
+        words << textsOf(page);
+    QCOMPARE(words, textsOf(printed[0]) + textsOf(printed[1]));
 }
 
 // The page being read reaches the batch command's line as the run's

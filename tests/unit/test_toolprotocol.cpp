@@ -46,7 +46,8 @@ QByteArray described(const DjVuConvertOptions &options)
         text += QByteArray::fromStdString(field) + '|';
     for (const bool flag : { options.gif, options.trim, options.verbose, options.split, options.ocr })
         text += flag ? '1' : '0';
-    return text + '|' + QByteArray::number(options.fit.width) + 'x' + QByteArray::number(options.fit.height);
+    return text + '|' + QByteArray::number(options.fit.width) + 'x' + QByteArray::number(options.fit.height) + '|'
+        + QByteArray::number(options.reflow, 'g', 17);
 }
 
 QByteArray described(const BookInfo &info)
@@ -93,11 +94,12 @@ void ToolProtocolTest::optionsSurviveTheCommandLine_data()
     everything.verbose = true;
     everything.split = true;
     everything.ocrLanguages = "eng+deu";
+    everything.reflow = 1.85;
     QTest::newRow("every choice") << everything
                                   << QStringList { "/in/book.djvu", "/silent", "/convert=/run/1.tif",
                                          "/info=/run/1.info", "/cover=/run/1.jpg", "/pictures=/run/1.pages",
-                                         "/title=book", "/gif", "/fit=1072x1448", "/trim", "/verbose", "/split",
-                                         "/ocr=eng+deu" };
+                                         "/title=book", "/gif", "/fit=1072x1448", "/reflow=1.85", "/trim", "/verbose",
+                                         "/split", "/ocr=eng+deu" };
 
     DjVuConvertOptions epub;
     epub.source = AwkwardPath;
@@ -105,6 +107,9 @@ void ToolProtocolTest::optionsSurviveTheCommandLine_data()
     epub.title = "/fit=1x1 \xD0\x92\xD0\xBE\xD0\xB9\xD0\xBD\xD0\xB0";
     epub.fit = { 1, 65535 };
     epub.ocr = true;
+    // Every scale the window and the batch command can give comes back the
+    // same number.
+    epub.reflow = 1.0 / 0.3;
     QTest::newRow("an EPUB of awkward names") << epub << QStringList();
 
     DjVuConvertOptions bare;
@@ -149,6 +154,10 @@ void ToolProtocolTest::refusedCommandLines_data()
         { "1072", "0x1448", "1072x0", "-1x5", "1072X1448", "1072x1448px", " 1x2", "65536x1", "x", "1x2x3" })
         QTest::newRow(qPrintable(QStringLiteral("/fit=%1").arg(fit)))
             << QStringList { source, "/convert=a.tif", QStringLiteral("/fit=") + fit };
+    QTest::newRow("reflow without a screen") << QStringList { source, "/epub=a.epub", "/reflow=1.6" };
+    for (const char *scale : { "", "0.5", "4.5", "1,6", "+2", "1e0", "1.", ".5", "1.6.1", "2 ", "inf", "nan" })
+        QTest::newRow(qPrintable(QStringLiteral("/reflow=%1").arg(scale)))
+            << QStringList { source, "/epub=a.epub", "/fit=1072x1448", QStringLiteral("/reflow=") + scale };
 }
 
 void ToolProtocolTest::refusedCommandLines()
@@ -167,19 +176,24 @@ void ToolProtocolTest::outputLinesSurvive_data()
     QTest::addColumn<int>("number");
     QTest::addColumn<int>("pageCount");
     QTest::addColumn<QByteArray>("reason");
+    QTest::addColumn<QPoint>("sources"); // the first and the last of a book page
     using Kind = DjVuConvertLine::Kind;
 
     QTest::newRow("page") << QByteArray::fromStdString(pageDoneLine(12, 370)) << int(Kind::PageDone) << 12 << 370
-                          << QByteArray();
+                          << QByteArray() << QPoint();
     const QByteArray reason = "the file \"p: 3.djvu\" of page 3 is missing \xE2\x80\x94 caf\xC3\xA9";
     QTest::newRow("damaged page") << QByteArray::fromStdString(damagedPageLine(3, reason.toStdString()))
-                                  << int(Kind::DamagedPage) << 3 << 0 << reason;
-    QTest::newRow("damaged page without words")
-        << QByteArray::fromStdString(damagedPageLine(7, "")) << int(Kind::DamagedPage) << 7 << 0 << QByteArray();
+                                  << int(Kind::DamagedPage) << 3 << 0 << reason << QPoint();
+    QTest::newRow("damaged page without words") << QByteArray::fromStdString(damagedPageLine(7, ""))
+                                                << int(Kind::DamagedPage) << 7 << 0 << QByteArray() << QPoint();
     QTest::newRow("pages written") << QByteArray::fromStdString(pagesWrittenLine(41)) << int(Kind::PagesWritten) << 41
-                                   << 0 << QByteArray();
+                                   << 0 << QByteArray() << QPoint();
     QTest::newRow("recognising") << QByteArray::fromStdString(recognisingPageLine(5, 9)) << int(Kind::Recognising) << 5
-                                 << 9 << QByteArray();
+                                 << 9 << QByteArray() << QPoint();
+    QTest::newRow("book page of pages") << QByteArray::fromStdString(bookPageLine(4, 3, 5)) << int(Kind::BookPage) << 4
+                                        << 0 << QByteArray() << QPoint(3, 5);
+    QTest::newRow("book page of one page") << QByteArray::fromStdString(bookPageLine(6, 7, 7)) << int(Kind::BookPage)
+                                           << 6 << 0 << QByteArray() << QPoint(7, 7);
 }
 
 void ToolProtocolTest::outputLinesSurvive()
@@ -189,6 +203,7 @@ void ToolProtocolTest::outputLinesSurvive()
     QFETCH(int, number);
     QFETCH(int, pageCount);
     QFETCH(QByteArray, reason);
+    QFETCH(QPoint, sources);
 
     QVERIFY(!line.contains('\n'));
     const std::optional<DjVuConvertLine> read = parseDjVuConvertLine(line.toStdString());
@@ -197,6 +212,7 @@ void ToolProtocolTest::outputLinesSurvive()
     QCOMPARE(read->number, number);
     QCOMPARE(read->pageCount, pageCount);
     QCOMPARE(QByteArray::fromStdString(read->reason), reason);
+    QCOMPARE(QPoint(read->firstSource, read->lastSource), sources);
 }
 
 void ToolProtocolTest::otherLinesAreNoProtocol_data()
@@ -212,6 +228,10 @@ void ToolProtocolTest::otherLinesAreNoProtocol_data()
     QTest::newRow("damage without separator") << QByteArray("damaged page 3 is damaged");
     QTest::newRow("written not a number") << QByteArray("pages written: many");
     QTest::newRow("too large") << QByteArray("pages written: 99999999999999999999");
+    QTest::newRow("sources backwards") << QByteArray("book page 2: source pages 5-3");
+    QTest::newRow("one source as a range") << QByteArray("book page 2: source page 3-5");
+    QTest::newRow("range without its end") << QByteArray("book page 2: source pages 3-");
+    QTest::newRow("sources missing") << QByteArray("book page 2: ");
 }
 
 void ToolProtocolTest::otherLinesAreNoProtocol()

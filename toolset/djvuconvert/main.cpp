@@ -14,6 +14,10 @@
 //   [/split] (a two-page scan becomes its two pages, left first, right first
 //   when the document's metadata says it reads from right to left; see
 //   spreadsplit.h. The outline leads to the first of them)
+//   [/reflow=X] (with /fit= only: the pages' words laid out again on pages
+//   of that screen, their x-height X times (1 to 4) that of the page fitted
+//   to it; see reflowflow.h. The outline leads to the book page with the
+//   first word of its page)
 //   [/info=INFO.txt] (also write the document's title, author, language,
 //   date and outline there, in the format of protocol/bookinfo.h)
 //   [/cover=COVER.jpg] (also write the first page as a picture of its own)
@@ -119,7 +123,8 @@ bool convert(const CommandLine &commandLine)
     const PluginLibrary plugin(PluginLibrary::besideExecutable());
     // Opened before anything is written, so a source that is no DjVu at all
     // leaves nothing behind; all decoding threads share it.
-    const PageFit fit { commandLine.fit.width, commandLine.fit.height, commandLine.trim, commandLine.split };
+    const PageFit fit { commandLine.fit.width, commandLine.fit.height, commandLine.trim, commandLine.split,
+        commandLine.reflow };
     PageDecoder decoder(plugin, commandLine.source, fit, commandLine.verbose);
     const int pageCount = decoder.pageCount();
     const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, pageCount);
@@ -150,8 +155,9 @@ bool convert(const CommandLine &commandLine)
         // Kindles show a JPEG cover in their library.
         formats.jpegCover = true;
     } else {
-        // Split pages make the book's page count known only at its end.
-        tiff.emplace(commandLine.tiff, commandLine.split ? 0 : pageCount);
+        // Split or reflowed pages make the book's page count known only at
+        // its end.
+        tiff.emplace(commandLine.tiff, commandLine.split || commandLine.reflows() ? 0 : pageCount);
         // The TIFF holds JPEG pages only: calibre's PDF input copies those
         // out as they are, where it would write any other picture as a PNG
         // at great cost.
@@ -201,7 +207,17 @@ bool convert(const CommandLine &commandLine)
         std::printf("%s\n", pageDoneLine(pageIndex + 1, pageCount).c_str());
         std::fflush(stdout);
     });
-    if (commandLine.split)
+    if (const ReflowFlow *flow = pages.flow()) {
+        const auto &sources = flow->sourcesOfPages();
+        for (size_t page = 0; page < sources.size(); ++page) {
+            const auto [first, last] = sources[page];
+            std::printf("%s\n", bookPageLine(int(page) + 1, first + 1, last + 1).c_str());
+        }
+        // An entry leads to the book page with its page's first word.
+        for (int page = 0; page < pageCount; ++page)
+            firstBookPage[size_t(page)] = flow->pageOfSource(page) + 1;
+    }
+    if (commandLine.split || commandLine.reflows())
         std::printf("%s\n", pagesWrittenLine(written).c_str());
     if (outline) {
         for (BookOutline::Entry &entry : outline->entries)
@@ -245,7 +261,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr,
             "usage: DjVuConvert.exe SOURCE /silent (/convert=TARGET.tif [/pictures=FOLDER [/gif]] | "
             "/epub=BOOK.epub | /azw3=BOOK.azw3) [/info=INFO.txt] [/cover=COVER.jpg] [/title=TITLE] "
-            "[/fit=WIDTHxHEIGHT] [/trim] [/split] [/verbose] [/ocr[=LANGUAGES]]\n");
+            "[/fit=WIDTHxHEIGHT] [/reflow=X] [/trim] [/split] [/verbose] [/ocr[=LANGUAGES]]\n");
         return int(DjVuConvertExit::BadCommandLine);
     }
     const CommandLine &commandLine = *parsed;

@@ -12,7 +12,7 @@ using Options = DjVuConvertOptions;
 // value, any other name stands alone.
 struct Option {
     std::string_view name;
-    std::variant<std::string Options::*, bool Options::*, Options::Screen Options::*> member;
+    std::variant<std::string Options::*, bool Options::*, Options::Screen Options::*, double Options::*> member;
     bool refusesEmpty = false; // a path that cannot be empty
 };
 
@@ -27,6 +27,7 @@ constexpr Option Table[] = {
     { "/title=", &Options::title },
     { "/gif", &Options::gif },
     { "/fit=", &Options::fit },
+    { "/reflow=", &Options::reflow },
     { "/trim", &Options::trim },
     { "/verbose", &Options::verbose },
     { "/split", &Options::split },
@@ -66,6 +67,28 @@ std::optional<Options::Screen> screenSize(std::string_view text)
     return Options::Screen { *width, *height };
 }
 
+// A decimal number from 1 to 4 with at most one point ("1.6") and nothing
+// else: no signs, exponents, spaces or names, and "." whatever the locale.
+std::optional<double> typeScale(std::string_view text)
+{
+    if (text.empty() || text.size() > 24 || text.front() == '.' || text.back() == '.'
+        || text.find_first_not_of("0123456789.") != std::string_view::npos || text.find('.') != text.rfind('.'))
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1.0 || value > 4.0)
+        return std::nullopt;
+    return value;
+}
+
+// The shortest text that reads back as the same number.
+std::string decimal(double value)
+{
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? std::string(text, end) : std::string();
+}
+
 // The argument for one row, or nothing when the option is not set.
 std::optional<std::string> argumentOf(const Option &option, const Options &options)
 {
@@ -76,6 +99,10 @@ std::optional<std::string> argumentOf(const Option &option, const Options &optio
     }
     if (const auto *flag = std::get_if<bool Options::*>(&option.member))
         return options.**flag ? std::optional(name) : std::nullopt;
+    if (const auto *number = std::get_if<double Options::*>(&option.member)) {
+        const double value = options.**number;
+        return value > 0 ? std::optional(name + decimal(value)) : std::nullopt;
+    }
     const Options::Screen &screen = options.*std::get<Options::Screen Options::*>(option.member);
     if (screen.width <= 0 || screen.height <= 0)
         return std::nullopt;
@@ -98,6 +125,13 @@ bool take(const Option &option, std::string_view argument, Options &options, boo
     if (const auto *text = std::get_if<std::string Options::*>(&option.member)) {
         *refused = option.refusesEmpty && value.empty();
         options.**text = std::string(value);
+        return true;
+    }
+    if (const auto *number = std::get_if<double Options::*>(&option.member)) {
+        const std::optional<double> scale = typeScale(value);
+        *refused = !scale;
+        if (scale)
+            options.**number = *scale;
         return true;
     }
     const std::optional<Options::Screen> screen = screenSize(value);
@@ -137,6 +171,9 @@ std::optional<DjVuConvertOptions> parseDjVuConvertArguments(const std::vector<st
     if (options.gif && options.pictures.empty())
         return std::nullopt;
     if (!options.pictures.empty() && options.tiff.empty())
+        return std::nullopt;
+    // Reflowed pages take the screen's size: without one there is none.
+    if (options.reflows() && (options.fit.width <= 0 || options.fit.height <= 0))
         return std::nullopt;
     const int books = int(!options.tiff.empty()) + int(!options.epub.empty()) + int(!options.azw3.empty());
     if (options.source.empty() || books != 1)

@@ -32,6 +32,12 @@ struct DjVuConvertOptions {
     bool split = false; // /split: a two-page scan becomes its two pages
     bool ocr = false; // /ocr: pages without a text layer are recognised
     std::string ocrLanguages; // /ocr=LANGUAGES: so, in Tesseract's names ("eng+deu")
+    // /reflow=X, with /fit= only: the pages' words laid out again on pages of
+    // that screen, their x-height X times (1 to 4) that of the page fitted to
+    // it; 0 keeps the pages as they are.
+    double reflow = 0;
+
+    bool reflows() const { return reflow > 0; }
 };
 
 // The arguments after the program's name: the source, "/silent", then every
@@ -41,7 +47,7 @@ std::vector<std::string> djvuConvertArguments(const DjVuConvertOptions &options)
 
 // The arguments after the program's name read back; nothing for a command
 // line the tool refuses (an unknown option, an empty /info=, /cover= or
-// /pictures=, a malformed /fit=, /gif without /pictures=, /pictures= without
-// /convert=, not exactly one of /convert=, /epub= and /azw3=). A later option of the
-// same name wins.
+// /pictures=, a malformed /fit= or /reflow=, /gif without /pictures=,
+// /pictures= without /convert=, /reflow= without /fit=, not exactly one of
+// /convert=, /epub= and /azw3=). A later option of the same name wins.
 std::optional<DjVuConvertOptions> parseDjVuConvertArguments(const std::vector<std::string> &arguments);

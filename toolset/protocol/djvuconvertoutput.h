@@ -24,13 +24,21 @@ enum class DjVuConvertExit : int {
 //                            be read, the reason in plain words
 //   recognising page N of M  with /ocr, just before a page without a text
 //                            layer is recognised, from the page threads
-//   pages written: K         last, with /split: the pages of the book, where
-//                            N and M count the document's
+//   book page K: source pages A-B
+//   book page K: source page A
+//                            with /reflow=, at the end, one for every page of
+//                            the book: which of the document's pages it holds
+//                            words or pictures of (a page's progress line may
+//                            come before any book page is written)
+//   pages written: K         last, with /split or /reflow=: the pages of the
+//                            book, where N and M count the document's
 struct DjVuConvertLine {
-    enum class Kind { PageDone, DamagedPage, PagesWritten, Recognising };
+    enum class Kind { PageDone, DamagedPage, PagesWritten, Recognising, BookPage };
     Kind kind = Kind::PageDone;
     int number = 0; // N, or K
     int pageCount = 0; // M
+    int firstSource = 0; // A
+    int lastSource = 0; // B, or A
     std::string reason; // UTF-8
 };
 
@@ -39,6 +47,7 @@ std::string pageDoneLine(int page, int pageCount);
 std::string damagedPageLine(int page, std::string_view reason);
 std::string pagesWrittenLine(int count);
 std::string recognisingPageLine(int page, int pageCount);
+std::string bookPageLine(int page, int firstSource, int lastSource);
 
 // Nothing for a line that is none of them.
 std::optional<DjVuConvertLine> parseDjVuConvertLine(std::string_view line);

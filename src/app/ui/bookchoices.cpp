@@ -5,6 +5,7 @@
 #include "base/settings.h"
 #include "convert/readers.h"
 #include "convert/screens.h"
+#include "convert/typesizes.h"
 #include "platform/runtimeerror.h"
 
 #include <QCheckBox>
@@ -42,6 +43,7 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
     , m_settings(settings)
     , m_format(new QComboBox(this))
     , m_device(new ElidedComboBox(this))
+    , m_type(new QComboBox(parent))
     , m_trim(new QCheckBox(QStringLiteral("Trim margins"), this))
     , m_split(new QCheckBox(QStringLiteral("Split spreads"), this))
     , m_recognise(new QCheckBox(QStringLiteral("Recognise text"), parent))
@@ -49,6 +51,7 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
     setObjectName(QStringLiteral("BookChoices"));
     m_format->setObjectName(QStringLiteral("FormatBox"));
     m_device->setObjectName(QStringLiteral("DeviceBox"));
+    m_type->setObjectName(QStringLiteral("TypeBox"));
     m_trim->setObjectName(QStringLiteral("TrimMargins"));
     m_split->setObjectName(QStringLiteral("SplitSpreads"));
     m_recognise->setObjectName(QStringLiteral("RecogniseText"));
@@ -56,6 +59,8 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
                                         "Kindle readers, EPUB for most others. AZW3 and EPUB carry the "
                                         "document's text over every page, so a reader can search, select and "
                                         "look up its words; MOBI holds the page pictures only"));
+    m_type->setToolTip(QStringLiteral("\"As scanned\" keeps every page as it is; a larger size lays the words "
+                                      "of the scan out again on pages of the screen, their text searchable"));
     m_trim->setToolTip(QStringLiteral("Crops the empty margins off every page before it is fitted, so the "
                                       "text fills more of the screen"));
     m_split->setToolTip(QStringLiteral("Makes every scan of two pages side by side (landscape, a white gutter in "
@@ -68,6 +73,8 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
     for (const BookFormat format : { BookFormat::Mobi, BookFormat::Azw3, BookFormat::Epub })
         m_format->addItem(formatText(format), static_cast<int>(format));
     fillDevices();
+    for (const TypeSize &size : typeSizes())
+        m_type->addItem(size.label, size.scale > 0 ? typeScaleText(size.scale) : QString());
 
     // Smaller than the window's bold captions: the row shares the frame's
     // corner with the second option and must not crowd it.
@@ -75,6 +82,8 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
     font.setPointSizeF(8);
     font.setBold(false);
     setFont(font);
+    m_type->setFont(font);
+    m_recognise->setFont(font);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -87,7 +96,6 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
     pageChoices->addWidget(m_trim);
     pageChoices->addWidget(m_split);
     layout->addLayout(pageChoices);
-    m_recognise->setFont(font);
 
     // Only the choice that changed is written, and not while the stored
     // ones are being shown.
@@ -99,6 +107,10 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
         showDeviceText();
         if (!m_loading)
             Settings::Device.write(m_settings, m_device->currentData().toString());
+    });
+    connect(m_type, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_loading)
+            Settings::TypeScale.write(m_settings, m_type->currentData().toString());
     });
     connect(m_trim, &QCheckBox::toggled, this, [this](bool checked) {
         if (!m_loading)
@@ -114,16 +126,20 @@ BookChoices::BookChoices(SettingsStore &settings, QWidget *parent)
     });
 }
 
-void BookChoices::placeTextChoice(const QRect &place)
+void BookChoices::placeApart(const QRect &typeSize, const QRect &textChoice)
 {
-    m_recognise->setGeometry(place);
+    m_type->setGeometry(typeSize);
+    m_recognise->setGeometry(textChoice);
 }
 
-// The text choice stands apart from the row, but is held with it during a run.
+// The choices placed apart stand outside the row, but are held with it
+// during a run.
 void BookChoices::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::EnabledChange)
+    if (event->type() == QEvent::EnabledChange) {
+        m_type->setEnabled(isEnabled());
         m_recognise->setEnabled(isEnabled());
+    }
     QWidget::changeEvent(event);
 }
 
@@ -194,6 +210,18 @@ void BookChoices::load()
     m_device->setCurrentIndex(deviceIndex);
     showDeviceText();
 
+    // A scale typed for the batch command gets an entry of its own.
+    const QString type = Settings::TypeScale.read(m_settings).trimmed();
+    int typeIndex = 0;
+    if (const std::optional<double> scale = parseTypeScale(type)) {
+        typeIndex = m_type->findData(typeScaleText(*scale));
+        if (typeIndex < 0) {
+            m_type->addItem(QStringLiteral("×%1").arg(typeScaleText(*scale)), typeScaleText(*scale));
+            typeIndex = m_type->count() - 1;
+        }
+    }
+    m_type->setCurrentIndex(typeIndex);
+
     m_trim->setChecked(readSwitch(m_settings, Settings::TrimMargins));
     m_split->setChecked(readSwitch(m_settings, Settings::SplitSpreads));
     m_recognise->setChecked(readSwitch(m_settings, Settings::RecogniseText));
@@ -207,6 +235,7 @@ BookOptions BookChoices::options() const
     options.screen = screenFromText(m_device->currentData().toString()).value_or(QSize());
     options.trimMargins = m_trim->isChecked();
     options.splitSpreads = m_split->isChecked();
+    options.typeScale = parseTypeScale(m_type->currentData().toString()).value_or(0);
     options.recogniseText = m_recognise->isChecked();
     return options;
 }

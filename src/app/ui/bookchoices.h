@@ -10,7 +10,8 @@ class SettingsStore;
 
 // The kind of book a run makes: its format, the e-reader screen its pages
 // are fitted to, whether page margins are trimmed, whether two-page scans
-// are split and whether pages without text get recognised text. Each choice is stored
+// are split, how large the type is (reflowed) and whether pages without
+// text get recognised text. Each choice is stored
 // the moment it changes and read back at start-up. A run reads them once, as
 // it starts, so the window disables them until the run ends.
 class BookChoices : public QWidget {
@@ -22,9 +23,9 @@ public:
     // the default, which is stored again only when the user changes it.
     void load();
     BookOptions options() const;
-    // The row has no room left for "Recognise text": it stands at this
-    // place of the parent.
-    void placeTextChoice(const QRect &place);
+    // The row has no room left for the type size and "Recognise text": they
+    // stand at these places of the parent.
+    void placeApart(const QRect &typeSize, const QRect &textChoice);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -41,6 +42,7 @@ private:
     SettingsStore &m_settings;
     QComboBox *m_format;
     QComboBox *m_device;
+    QComboBox *m_type;
     QCheckBox *m_trim;
     QCheckBox *m_split;
     QCheckBox *m_recognise;

@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -178,8 +179,9 @@ void Form1::createControls()
     // corner; the frame's border and a strip of its own background stay clear.
     m_bookChoices = new BookChoices(m_services.settings, Frame2);
     m_bookChoices->setGeometry(258, 89, 241, 30);
-    // Right of the first option's caption, above the folder's frame.
-    m_bookChoices->placeTextChoice(QRect(399, 17, 100, 17));
+    // Right of the first option's caption, above the folder's frame: the
+    // type size, clear of the inner frame's border, and "Recognise text".
+    m_bookChoices->placeApart(QRect(288, 12, 104, 20), QRect(399, 17, 100, 17));
 
     for (QWidget *widget : { static_cast<QWidget *>(Frame2), static_cast<QWidget *>(Frame3),
              static_cast<QWidget *>(Option1), static_cast<QWidget *>(Option2), static_cast<QWidget *>(Text1) })

@@ -14,6 +14,11 @@
 
 namespace {
 
+// A page drawn for reflowing is never larger than this either way: large
+// enough for the largest type on any screen, small enough for a few pages
+// in memory at once.
+constexpr int kLargestReflowSide = 8000;
+
 int pluginPixels(RenderedPage::Pixels pixels)
 {
     return pixels == RenderedPage::Pixels::Rgb24 ? DJVU_PIXELS_RGB24 : DJVU_PIXELS_GREY8;
@@ -133,6 +138,15 @@ RenderedPage PageDecoder::renderPart(
     rendered.dpi = encoding.dpi;
     rendered.pixels = encoding.pixels;
     rendered.greyBits = encoding.greyBits;
+    if (m_fit.reflows()) {
+        // Drawn at the size its words will have on the screen, so that they
+        // are placed there pixel for pixel, never scaled twice.
+        const double scale = std::min(m_fit.typeScale * encoding.width / area.width,
+            double(kLargestReflowSide) / std::max(area.width, area.height));
+        rendered.width = std::max(1, int(std::lround(area.width * scale)));
+        rendered.height = std::max(1, int(std::lround(area.height * scale)));
+        rendered.dpi = std::max(1, int(std::lround(info.dpi * scale)));
+    }
     rendered.data = std::make_unique_for_overwrite<unsigned char[]>(rendered.byteCount());
     char error[512] = {};
     const int ok = m_plugin.renderPage(page, pluginPixels(rendered.pixels), &area, rendered.width, rendered.height,

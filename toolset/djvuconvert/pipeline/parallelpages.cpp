@@ -6,6 +6,7 @@
 #include "page/placeholderpage.h"
 #include "pipeline/pagedecoder.h"
 #include "recognise/textrecogniser.h"
+#include "reflow/pagereading.h"
 
 #include <optional>
 #include <thread>
@@ -36,6 +37,9 @@ ParallelPages::ParallelPages(
     , m_formats(formats)
     , m_sourcePath(std::move(sourcePath))
 {
+    const PageFit &fit = decoder.fit();
+    if (fit.reflows())
+        m_flow = std::make_unique<ReflowFlow>(fit.screenWidth, fit.screenHeight);
 }
 
 ParallelPages::~ParallelPages() = default;
@@ -77,6 +81,17 @@ void ParallelPages::work()
                             m_recognitionListener(pageIndex);
                     });
                 std::vector<RenderedPage> rendered = m_decoder.render(pageIndex, recognition ? &*recognition : nullptr);
+                if (m_flow) {
+                    std::vector<SourcePage> sources;
+                    for (RenderedPage &piece : rendered)
+                        sources.push_back(
+                            readSourcePage(pageIndex, std::make_shared<const RenderedPage>(std::move(piece))));
+                    std::lock_guard lock(m_mutex);
+                    m_read.emplace(pageIndex, std::move(sources));
+                    --m_inFlight;
+                    m_changed.notify_all();
+                    continue;
+                }
                 std::vector<EncodedPage> pieces;
                 for (size_t piece = 0; piece < rendered.size(); ++piece) {
                     EncodedPage &page = pieces.emplace_back(
@@ -106,27 +121,40 @@ void ParallelPages::run(const Consumer &consume)
     try {
         while (m_nextToWrite < m_pageCount) {
             std::vector<EncodedPage> next;
+            std::vector<SourcePage> sources;
             std::string unreadable;
             bool readable = true;
             {
                 std::unique_lock lock(m_mutex);
                 m_changed.wait(lock, [this] {
-                    return !m_failure.empty() || m_done.contains(m_nextToWrite) || m_unreadable.contains(m_nextToWrite);
+                    return !m_failure.empty() || m_done.contains(m_nextToWrite) || m_read.contains(m_nextToWrite)
+                        || m_unreadable.contains(m_nextToWrite);
                 });
                 if (!m_failure.empty())
                     throw ConvertError(m_failure);
-                readable = m_done.contains(m_nextToWrite);
-                if (readable)
+                readable = m_done.contains(m_nextToWrite) || m_read.contains(m_nextToWrite);
+                if (m_done.contains(m_nextToWrite))
                     next = std::move(m_done.extract(m_nextToWrite).mapped());
+                else if (readable)
+                    sources = std::move(m_read.extract(m_nextToWrite).mapped());
                 else
                     unreadable = std::move(m_unreadable.extract(m_nextToWrite).mapped());
             }
-            if (readable) {
+            if (readable && !m_flow) {
                 m_lastGood = PageSize { next.back().width, next.back().height, next.back().dpi };
                 m_anyGood = true;
+            } else if (readable) {
+                m_anyGood = true;
+            } else if (m_flow) {
+                // A placeholder has no text lines: it stays a page of its own.
+                RenderedPage placeholder = placeholderFor(m_nextToWrite, unreadable);
+                sources.push_back({ m_nextToWrite, std::make_shared<const RenderedPage>(std::move(placeholder)) });
             } else {
-                next.push_back(placeholderFor(m_nextToWrite, unreadable));
+                next.push_back(encodePage(
+                    placeholderFor(m_nextToWrite, unreadable), m_formats.grey, m_formats.extraJpeg(m_nextToWrite)));
             }
+            if (m_flow)
+                next = reflowed(m_nextToWrite, std::move(sources));
             consume(m_nextToWrite, next);
             std::lock_guard lock(m_mutex);
             ++m_nextToWrite;
@@ -140,10 +168,26 @@ void ParallelPages::run(const Consumer &consume)
         throw ConvertError("no page could be read: " + m_firstReason);
 }
 
+// The source pages go into the flow; the book pages it has made full come
+// out compressed, the first of them the cover.
+std::vector<EncodedPage> ParallelPages::reflowed(int pageIndex, std::vector<SourcePage> sources)
+{
+    for (const SourcePage &source : sources)
+        m_flow->add(source);
+    if (pageIndex == m_pageCount - 1)
+        m_flow->finish();
+    std::vector<EncodedPage> pages;
+    for (RenderedPage &page : m_flow->takePages()) {
+        pages.push_back(encodePage(page, m_formats.grey, m_formats.extraJpeg(m_flowPages++)));
+        pages.back().words = std::move(page.words);
+    }
+    return pages;
+}
+
 // Sized like the page before it (pages of a book are alike), or, when it
 // has none, like the first readable page among those decoded ahead, once
 // all of them are done, so the size does not depend on the threads' pace.
-EncodedPage ParallelPages::placeholderFor(int pageIndex, const std::string &decoderReason)
+RenderedPage ParallelPages::placeholderFor(int pageIndex, const std::string &decoderReason)
 {
     // A page kept from the decoder has its reason already; the file of any
     // other is read only when a page fails: a sound book never opens it twice.
@@ -164,8 +208,11 @@ EncodedPage ParallelPages::placeholderFor(int pageIndex, const std::string &deco
     if (m_damageListener)
         m_damageListener(pageIndex, reason);
     PageSize size = m_lastGood;
-    if (!m_anyGood) {
-        const PageFit &fit = m_decoder.fit();
+    const PageFit &fit = m_decoder.fit();
+    if (fit.reflows()) {
+        // Reflowed pages all have the screen's size.
+        size = PageSize { fit.screenWidth, fit.screenHeight, kDefaultDpi };
+    } else if (!m_anyGood) {
         size = fit.hasScreen() ? PageSize { fit.screenWidth, fit.screenHeight, kDefaultDpi }
                                : PageSize { kDefaultWidth, kDefaultHeight, kDefaultDpi };
         std::unique_lock lock(m_mutex);
@@ -178,6 +225,5 @@ EncodedPage ParallelPages::placeholderFor(int pageIndex, const std::string &deco
             size = PageSize { first.width, first.height, first.dpi };
         }
     }
-    return encodePage(drawPlaceholderPage(pageIndex + 1, size.width, size.height, size.dpi), m_formats.grey,
-        m_formats.extraJpeg(pageIndex));
+    return drawPlaceholderPage(pageIndex + 1, size.width, size.height, size.dpi);
 }

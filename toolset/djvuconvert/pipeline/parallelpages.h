@@ -2,6 +2,8 @@
 
 #include "encode/encodedpage.h"
 #include "encode/pageencoding.h"
+#include "reflow/reflowflow.h"
+#include "reflow/sourcepage.h"
 
 #include <condition_variable>
 #include <functional>
@@ -21,10 +23,16 @@ class PageDecoder;
 // handed on as a placeholder page (placeholderpage.h) of its neighbour's
 // size, so every page after it keeps its place. A two-page scan split
 // (pagedecoder.h) is handed on as its two pages together.
+//
+// When the decoder's fit reflows, each thread also takes its page apart
+// (pagereading.h); the pages are then laid out in one flow, in page order,
+// and each source page hands on the book pages it made full (none, or
+// several; the last source page also the rest).
 class ParallelPages {
 public:
     // pieces: the source page pageIndex (from 0) as the book shows it, in
-    // reading order; one page unless it was a two-page scan.
+    // reading order; one page unless it was a two-page scan, or, reflowing,
+    // the book pages made full by it.
     using Consumer = std::function<void(int pageIndex, const std::vector<EncodedPage> &pieces)>;
     // Told, just before its placeholder is consumed, which page (from 0)
     // could not be read and why, in plain words (filedamage.h).
@@ -58,12 +66,16 @@ public:
 
     // How many pages were placeholders, once run() has returned.
     int unreadableCount() const { return m_unreadableCount; }
+    // The flow the pages were reflowed in, for which book page holds what;
+    // null when they were not.
+    const ReflowFlow *flow() const { return m_flow.get(); }
 
 private:
     void work();
     bool takePage(int *pageIndex);
     void fail(const std::string &reason);
-    EncodedPage placeholderFor(int pageIndex, const std::string &decoderReason);
+    RenderedPage placeholderFor(int pageIndex, const std::string &decoderReason);
+    std::vector<EncodedPage> reflowed(int pageIndex, std::vector<SourcePage> sources);
 
     PageDecoder &m_decoder;
     const int m_pageCount;
@@ -79,6 +91,9 @@ private:
     std::string m_recognitionLanguages;
     RecognitionListener m_recognitionListener;
     std::map<int, std::vector<EncodedPage>> m_done;
+    std::map<int, std::vector<SourcePage>> m_read; // taken apart for reflowing
+    std::unique_ptr<ReflowFlow> m_flow;
+    int m_flowPages = 0; // book pages the flow has handed on
     std::map<int, std::string> m_unreadable; // by page, what the decoder said
     struct PageSize {
         int width = 0;
