@@ -5,6 +5,7 @@
 // show, and its report for the source pages each book page holds.
 
 #include "book/readbook.h"
+#include "reflow/inkpieces.h"
 #include "reflow/pagereading.h"
 
 #include "protocol/djvuconvertoutput.h"
@@ -153,6 +154,7 @@ class TestReflow : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void pixelsAloneGiveTheWordsInReadingOrder();
+    void brightColourIsInkYellowedPaperIsNot();
     void columnsAroundAFigureReadInOrder();
     void hyphenAtALineEndJoinsTheHalves();
     void paragraphGoesOnAcrossPages();
@@ -187,6 +189,24 @@ void TestReflow::pixelsAloneGiveTheWordsInReadingOrder()
             starts += line.paragraphStart ? 1 : 0;
     }
     QCOMPARE(starts, 2);
+}
+
+// A yellow square on a colour page is as much a figure as a black one,
+// however bright; the yellowed paper around it and a pale tint are not.
+void TestReflow::brightColourIsInkYellowedPaperIsNot()
+{
+    QImage page(120, 80, QImage::Format_RGB888);
+    page.fill(QColor(236, 226, 196));
+    page.setPixelColor(5, 5, QColor(250, 235, 215));
+    for (int y = 20; y < 50; ++y) {
+        for (int x = 30; x < 90; ++x)
+            page.setPixelColor(x, y, QColor(250, 232, 20));
+    }
+    const ImageView view { page.constBits(), page.width(), page.height(), 3, size_t(page.bytesPerLine()) };
+    const std::vector<InkPiece> pieces = findInkPieces(view);
+    QCOMPARE(pieces.size(), size_t(1));
+    const PixelBox &box = pieces.front().box;
+    QCOMPARE(QRect(box.left, box.top, box.width(), box.height()), QRect(30, 20, 60, 30));
 }
 
 // Two columns above a figure and two below it: the words come back column

@@ -8,6 +8,9 @@ namespace {
 // Darker than this is ink: print, whatever its grey, stays well below it,
 // and the paper of a toned scan is white by now (einktone.h).
 constexpr int kInkLevel = 160;
+// A strongly coloured pixel is ink too, however bright (a yellow square, a
+// red rule); the paper of a colour scan, yellowed as it may be, is not.
+constexpr int kColourfulness = 96;
 
 struct Run {
     int row = 0;
@@ -30,7 +33,8 @@ bool isInk(const ImageView &image, const unsigned char *row, int x)
     if (image.channels == 1)
         return row[x] < kInkLevel;
     const unsigned char *pixel = row + size_t(x) * 3;
-    return (pixel[0] * 3 + pixel[1] * 6 + pixel[2]) / 10 < kInkLevel;
+    const auto [low, high] = std::minmax({ pixel[0], pixel[1], pixel[2] });
+    return (pixel[0] * 3 + pixel[1] * 6 + pixel[2]) / 10 < kInkLevel || high - low > kColourfulness;
 }
 
 } // namespace

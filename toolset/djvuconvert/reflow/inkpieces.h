@@ -12,6 +12,6 @@ struct InkPiece {
 };
 
 // Every piece of ink on the picture, in no particular order. A colour
-// picture is judged by its brightness. Labelled run by run, so a page of
+// picture is judged by its brightness and by how strongly coloured it is. Labelled run by run, so a page of
 // several million pixels costs a few tens of milliseconds.
 std::vector<InkPiece> findInkPieces(const ImageView &image);
