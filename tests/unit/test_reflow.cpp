@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace DjVuFixtures;
@@ -159,6 +160,7 @@ private Q_SLOTS:
     void hyphenAtALineEndJoinsTheHalves();
     void paragraphGoesOnAcrossPages();
     void headingStandsOnALineOfItsOwn();
+    void hebrewLinesRunFromTheRight();
     void pictureOnlyPageStaysAPage();
     void damagedPageKeepsItsPlaceholder();
 };
@@ -321,6 +323,34 @@ void TestReflow::headingStandsOnALineOfItsOwn()
     // Spaced like its source: 14 pixels at 1.3 times, drawn at 0.63 of the
     // scan's size and 1.6 times larger.
     QVERIFY2(two.box.left() - part.box.right() >= 15, qPrintable(QString::number(two.box.left() - part.box.right())));
+}
+
+// A text layer in Hebrew, with no metadata to say which way the book reads:
+// its lines are laid out from the right margin, the first word of each at
+// the right, and read back in order.
+void TestReflow::hebrewLinesRunFromTheRight()
+{
+    QStringList words;
+    for (int i = 0; i < 36; ++i)
+        words << QString(QChar(0x05D0 + i % 22)) + QChar(0x05D0 + (i * 7) % 22) + QChar(0x05D0 + (i * 5) % 22)
+                + QString::number(i);
+    // Printed as on the scan: each line's first word at the right.
+    QList<QStringList> lines;
+    for (qsizetype first = 0; first < words.size(); first += 9) {
+        QStringList line = words.mid(first, 9);
+        std::reverse(line.begin(), line.end());
+        lines << line;
+    }
+    PrintPage print(1);
+    print.lines(300, 1100, 400, lines, false);
+    QTemporaryDir dir;
+    const QString djvu = makeDocument(dir.path(), { print });
+    QVERIFY(!djvu.isEmpty());
+    const QList<QList<BookWord>> pages = reflowedWords(djvu, dir.path());
+    QCOMPARE(textsOf(pages), words);
+    const QList<BookWord> &page = pages.first();
+    QVERIFY2(page[0].box.left() > page[1].box.right(), "the first word is not right of the second");
+    QVERIFY2(page[0].box.right() > 1072 * 9 / 10, qPrintable(QString::number(page[0].box.right())));
 }
 
 // A page that is only a picture stays a page of its own between the text

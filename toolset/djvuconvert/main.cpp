@@ -17,7 +17,9 @@
 //   [/reflow=X] (with /fit= only: the pages' words laid out again on pages
 //   of that screen, their x-height X times (1 to 4) that of the page fitted
 //   to it; see reflowflow.h. The outline leads to the book page with the
-//   first word of its page)
+//   first word of its page. Lines run from right to left when the metadata
+//   says the book reads so, or the text layer of its first pages is in a
+//   language written so)
 //   [/info=INFO.txt] (also write the document's title, author, language,
 //   date and outline there, in the format of protocol/bookinfo.h)
 //   [/cover=COVER.jpg] (also write the first page as a picture of its own)
@@ -96,6 +98,18 @@ bool readsRightToLeft(const BookOutline &outline)
     return isRightToLeftLanguage(languageTagFromMetadata(outline.language));
 }
 
+// Reflowed lines run the way the text does, which the metadata may not
+// say: the text layer of the first pages, when they have one, tells.
+bool textReadsRightToLeft(const PageDecoder &decoder)
+{
+    LanguageGuess sample;
+    for (int page = 0; page < std::min(decoder.pageCount(), 8); ++page) {
+        for (const std::string &word : decoder.pageText(page))
+            sample.add(word);
+    }
+    return isRightToLeftLanguage(sample.language());
+}
+
 // The document's title, else /title=, else the source's file name, else
 // "Untitled": the first that shows something once it is cleaned.
 std::string titleOf(const BookOutline &outline, const CommandLine &commandLine)
@@ -133,10 +147,10 @@ bool convert(const CommandLine &commandLine)
     std::optional<BookOutline> outline;
     const bool recognise = commandLine.ocr || !commandLine.ocrLanguages.empty();
     if (!commandLine.info.empty() || !commandLine.epub.empty() || !commandLine.azw3.empty() || commandLine.split
-        || recognise)
+        || commandLine.reflows() || recognise)
         outline = BookOutline::read(plugin, decoder.document(), pageCount);
-    if (commandLine.split)
-        decoder.setRightToLeft(readsRightToLeft(*outline));
+    if (commandLine.split || commandLine.reflows())
+        decoder.setRightToLeft(readsRightToLeft(*outline) || (commandLine.reflows() && textReadsRightToLeft(decoder)));
     // Settled before anything is written: a missing language pack costs
     // no conversion.
     std::string ocrLanguages;

@@ -77,6 +77,25 @@ PageDecoder::Refusal PageDecoder::refusal(int pageIndex) const
     return { kind, name };
 }
 
+std::vector<std::string> PageDecoder::pageText(int pageIndex) const
+{
+    char error[512] = {};
+    DjvuPageInfo info {};
+    DjvuPluginPage *page = m_plugin.openPage(m_document, pageIndex, &info, error, sizeof error);
+    if (!page)
+        return {};
+    const std::unique_ptr<DjvuPluginPage, decltype(m_plugin.closePage)> opened(page, m_plugin.closePage);
+    std::vector<std::string> texts;
+    try {
+        const DjvuRect whole { 0, 0, info.width, info.height };
+        for (PageWord &word : readPageWords(m_plugin, page, whole, std::max(1, info.width), std::max(1, info.height)))
+            texts.push_back(std::move(word.text));
+    } catch (const ConvertError &) {
+        // A page whose text cannot be read has none to tell.
+    }
+    return texts;
+}
+
 std::vector<RenderedPage> PageDecoder::render(int pageIndex, const PageRecognition *recognition)
 {
     char error[512] = {};

@@ -50,6 +50,10 @@ public:
     // Which page of a two-page scan comes first: the right one in a book
     // read from right to left. Set before the pages are rendered.
     void setRightToLeft(bool rightToLeft) { m_rightToLeft = rightToLeft; }
+    bool rightToLeft() const { return m_rightToLeft; }
+    // The words of the page's text layer, without placing or rendering the
+    // page; none when it has no text layer or cannot be read.
+    std::vector<std::string> pageText(int pageIndex) const;
 
     // The page as the book shows it, in reading order: one picture, or two
     // for a two-page scan when the fit asks for spreads to be split. With

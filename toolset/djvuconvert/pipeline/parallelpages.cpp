@@ -6,6 +6,7 @@
 #include "page/placeholderpage.h"
 #include "pipeline/pagedecoder.h"
 #include "recognise/textrecogniser.h"
+#include "reflow/pagemirror.h"
 #include "reflow/pagereading.h"
 
 #include <optional>
@@ -84,8 +85,7 @@ void ParallelPages::work()
                 if (m_flow) {
                     std::vector<SourcePage> sources;
                     for (RenderedPage &piece : rendered)
-                        sources.push_back(
-                            readSourcePage(pageIndex, std::make_shared<const RenderedPage>(std::move(piece))));
+                        sources.push_back(readSourcePage(pageIndex, forTheFlow(std::move(piece))));
                     std::lock_guard lock(m_mutex);
                     m_read.emplace(pageIndex, std::move(sources));
                     --m_inFlight;
@@ -147,8 +147,7 @@ void ParallelPages::run(const Consumer &consume)
                 m_anyGood = true;
             } else if (m_flow) {
                 // A placeholder has no text lines: it stays a page of its own.
-                RenderedPage placeholder = placeholderFor(m_nextToWrite, unreadable);
-                sources.push_back({ m_nextToWrite, std::make_shared<const RenderedPage>(std::move(placeholder)) });
+                sources.push_back({ m_nextToWrite, forTheFlow(placeholderFor(m_nextToWrite, unreadable)) });
             } else {
                 next.push_back(encodePage(
                     placeholderFor(m_nextToWrite, unreadable), m_formats.grey, m_formats.extraJpeg(m_nextToWrite)));
@@ -178,10 +177,21 @@ std::vector<EncodedPage> ParallelPages::reflowed(int pageIndex, std::vector<Sour
         m_flow->finish();
     std::vector<EncodedPage> pages;
     for (RenderedPage &page : m_flow->takePages()) {
+        if (m_decoder.rightToLeft())
+            page = mirroredPage(page);
         pages.push_back(encodePage(page, m_formats.grey, m_formats.extraJpeg(m_flowPages++)));
         pages.back().words = std::move(page.words);
     }
     return pages;
+}
+
+// The flow lays lines out from the left: a book read from right to left
+// goes through it mirrored (pagemirror.h).
+std::shared_ptr<const RenderedPage> ParallelPages::forTheFlow(RenderedPage page) const
+{
+    if (m_decoder.rightToLeft())
+        page = mirroredPage(page);
+    return std::make_shared<const RenderedPage>(std::move(page));
 }
 
 // Sized like the page before it (pages of a book are alike), or, when it

@@ -75,6 +75,7 @@ private:
     bool takePage(int *pageIndex);
     void fail(const std::string &reason);
     RenderedPage placeholderFor(int pageIndex, const std::string &decoderReason);
+    std::shared_ptr<const RenderedPage> forTheFlow(RenderedPage page) const;
     std::vector<EncodedPage> reflowed(int pageIndex, std::vector<SourcePage> sources);
 
     PageDecoder &m_decoder;
