@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/djvuconvertoptions.h"
+
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -22,10 +24,9 @@ const QList<TypeSize> &typeSizes();
 // What --reflow alone gives, "Larger": about the x-height of a book's print
 // read at arm's length on a 6-inch screen.
 constexpr double DefaultTypeScale = 1.6;
-// What a scale typed for --type-scale may be: smaller than the fitted page
-// is no reflow's job, and beyond four times a word rarely fits a line.
-constexpr double SmallestTypeScale = 1.0;
-constexpr double LargestTypeScale = 4.0;
+// What a scale typed for --type-scale may be: what the image converter takes.
+constexpr double SmallestTypeScale = SmallestReflow;
+constexpr double LargestTypeScale = LargestReflow;
 
 // A scale typed as a decimal number ("1.8", with "." as its point) within
 // SmallestTypeScale to LargestTypeScale; nothing otherwise.

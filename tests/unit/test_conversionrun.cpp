@@ -38,8 +38,8 @@ private Q_SLOTS:
     void convertsEveryItemAndCleansUp();
     void anIndexIsNamedAfterItsFolder();
     void toolsGetTheirCommandLines();
-    void splitScansAreCheckedByTheWrittenCount();
-    void reflowedBooksMustHoldEverySourcePage();
+    void bookPagesAreCheckedByTheWrittenCount_data();
+    void bookPagesAreCheckedByTheWrittenCount();
     void aBookKeepingCalibresPicturesSaysSo();
     void failedItemsAreNamedAndKeepOldResults();
     void sameOutputTwiceGetsANumber();
@@ -168,72 +168,62 @@ void TestConversionRun::convertsEveryItemAndCleansUp()
     QCOMPARE(m_host->dialogsState.messages.last(), QStringLiteral("Done.\n\n4 files converted."));
 }
 
-// Split two-page scans give the book more pages than the document has: it
-// must hold as many as the image converter wrote, and one less is still a
-// page lost, in every format.
-void TestConversionRun::splitScansAreCheckedByTheWrittenCount()
+// Split two-page scans give the book more pages than the document has, and
+// reflowed pages hold more or less than a page each: the book must hold as
+// many pages as the image converter wrote, in every format. Split, one less
+// is still a page lost; reflowed, a page of the document that is on no page
+// of the book is, and without a chosen screen the pages get a 6-inch one.
+void TestConversionRun::bookPagesAreCheckedByTheWrittenCount_data()
 {
-    m_host->options.splitSpreads = true;
-    QList<int> expected;
-    m_run = std::make_unique<ConversionRun>(
-        *m_host, m_tools,
-        [&](const QString &book, BookFormat format, int expectedPages) {
-            expected << expectedPages;
-            return fakeBookCheck(book, format, expectedPages);
-        },
-        fakeFinishBook);
-    source(QStringLiteral("whole.djvu"));
-    source(QStringLiteral("short.djvu"), "SHORT-BOOK");
-    m_host->options.format = BookFormat::Epub;
-    m_run->run();
-    m_host->options.format = BookFormat::Mobi;
-    m_run->run();
-
-    QCOMPARE(expected, QList<int>({ 2, 2, 2, 2 }));
-    const QStringList starts = logLines().filter(QStringLiteral("DjVuConvert.exe"));
-    QCOMPARE(starts.size(), 4);
-    for (const QString &line : starts)
-        QVERIFY2(line.endsWith(QStringLiteral("\t/split")), qPrintable(line));
-    QCOMPARE(m_host->reports.size(), 4);
-    for (const int failed : { 1, 3 }) {
-        QCOMPARE(m_host->reports.at(failed).state, ItemReport::State::Failed);
-        QCOMPARE(m_host->reports.at(failed).reason, QStringLiteral("the book lost pages (it has 1 of 2)"));
-    }
-    QCOMPARE(m_host->reports.at(0).state, ItemReport::State::Converted);
-    QCOMPARE(m_host->reports.at(2).state, ItemReport::State::Converted);
+    QTest::addColumn<bool>("split");
+    QTest::addColumn<double>("typeScale");
+    QTest::addColumn<QByteArray>("faultMarker"); // makes the second document's book lose a page
+    QTest::addColumn<QList<int>>("expected"); // the page counts the book check is asked for
+    QTest::addColumn<QString>("argumentsEnd");
+    QTest::addColumn<QString>("lostReason");
+    QTest::newRow("split") << true << 0.0 << QByteArray("SHORT-BOOK") << QList<int>({ 2, 2, 2, 2 })
+                           << QStringLiteral("\t/split") << QStringLiteral("the book lost pages (it has 1 of 2)");
+    QTest::newRow("reflowed") << false << 1.6 << QByteArray("LOST-PAGE") << QList<int>({ 1, 1 })
+                              << QStringLiteral("\t/fit=1072x1448\t/reflow=1.6")
+                              << QStringLiteral(
+                                     "the book lost pages (page 2 of the document is on no page of the book)");
 }
 
-// Reflowed pages hold more or less than a page each: the book is checked
-// for the pages the converter wrote, and fails when a page of the document
-// is on none of them. Without a chosen screen the pages get a 6-inch one.
-void TestConversionRun::reflowedBooksMustHoldEverySourcePage()
+void TestConversionRun::bookPagesAreCheckedByTheWrittenCount()
 {
-    m_host->options.typeScale = 1.6;
-    QList<int> expected;
+    QFETCH(bool, split);
+    QFETCH(double, typeScale);
+    QFETCH(QByteArray, faultMarker);
+    QFETCH(QList<int>, expected);
+    QFETCH(QString, argumentsEnd);
+    QFETCH(QString, lostReason);
+
+    m_host->options.splitSpreads = split;
+    m_host->options.typeScale = typeScale;
+    QList<int> checked;
     m_run = std::make_unique<ConversionRun>(
         *m_host, m_tools,
         [&](const QString &book, BookFormat format, int expectedPages) {
-            expected << expectedPages;
+            checked << expectedPages;
             return fakeBookCheck(book, format, expectedPages);
         },
         fakeFinishBook);
     source(QStringLiteral("whole.djvu"));
-    source(QStringLiteral("lost.djvu"), "LOST-PAGE");
+    source(QStringLiteral("lost.djvu"), faultMarker);
     m_host->options.format = BookFormat::Epub;
     m_run->run();
     m_host->options.format = BookFormat::Mobi;
     m_run->run();
 
-    QCOMPARE(expected, QList<int>({ 1, 1 }));
+    QCOMPARE(checked, expected);
     const QStringList starts = logLines().filter(QStringLiteral("DjVuConvert.exe"));
     QCOMPARE(starts.size(), 4);
     for (const QString &line : starts)
-        QVERIFY2(line.contains(QStringLiteral("\t/fit=1072x1448\t/reflow=1.6")), qPrintable(line));
+        QVERIFY2(line.endsWith(argumentsEnd), qPrintable(line));
     QCOMPARE(m_host->reports.size(), 4);
     for (const int failed : { 1, 3 }) {
         QCOMPARE(m_host->reports.at(failed).state, ItemReport::State::Failed);
-        QCOMPARE(m_host->reports.at(failed).reason,
-            QStringLiteral("the book lost pages (page 2 of the document is on no page of the book)"));
+        QCOMPARE(m_host->reports.at(failed).reason, lostReason);
     }
     QCOMPARE(m_host->reports.at(0).state, ItemReport::State::Converted);
     QCOMPARE(m_host->reports.at(2).state, ItemReport::State::Converted);

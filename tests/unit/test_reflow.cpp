@@ -85,6 +85,16 @@ QStringList textsOf(const QList<QList<BookWord>> &pages)
     return texts;
 }
 
+// The document reflowed into a TIFF, each book page's picture also in the
+// folder pictures.
+Run reflowedPictures(const QString &djvu, const QString &dir, const QString &pictures)
+{
+    return runConvert(
+        QStringList { djvu, QStringLiteral("/silent"), QStringLiteral("/convert=") + dir + QStringLiteral("/book.tif"),
+            QStringLiteral("/pictures=") + pictures }
+        + kReflow);
+}
+
 // The book pages the converter said each source page is on.
 QMap<int, QPair<int, int>> bookPagesOf(const QByteArray &output)
 {
@@ -232,10 +242,7 @@ void TestReflow::columnsAroundAFigureReadInOrder()
     QCOMPARE(textsOf(reflowedWords(djvu, dir.path())), topLeft + topRight + bottomLeft + bottomRight);
 
     const QString pictures = dir.path() + QStringLiteral("/pictures");
-    const Run run = runConvert(QStringList { djvu, QStringLiteral("/silent"),
-                                   QStringLiteral("/convert=") + dir.path() + QStringLiteral("/book.tif"),
-                                   QStringLiteral("/pictures=") + pictures }
-        + kReflow);
+    const Run run = reflowedPictures(djvu, dir.path(), pictures);
     QVERIFY2(run.exitCode == 0, run.errors.constData());
     // Drawn at 1.6 times the fitted page's size (0.63 of the scan's): the
     // figure keeps about its own size.
@@ -367,10 +374,7 @@ void TestReflow::pictureOnlyPageStaysAPage()
     const QString djvu = makeDocument(dir.path(), { before, picture, after });
     QVERIFY(!djvu.isEmpty());
     const QString pictures = dir.path() + QStringLiteral("/pictures");
-    const Run run = runConvert(QStringList { djvu, QStringLiteral("/silent"),
-                                   QStringLiteral("/convert=") + dir.path() + QStringLiteral("/book.tif"),
-                                   QStringLiteral("/pictures=") + pictures }
-        + kReflow);
+    const Run run = reflowedPictures(djvu, dir.path(), pictures);
     QVERIFY2(run.exitCode == 0, run.errors.constData());
     const QMap<int, QPair<int, int>> sources = bookPagesOf(run.output);
     QVERIFY(run.output.contains(QByteArray("pages written: ") + QByteArray::number(sources.size()) + '\n'));

@@ -76,7 +76,7 @@ std::optional<double> typeScale(std::string_view text)
         return std::nullopt;
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1.0 || value > 4.0)
+    if (error != std::errc() || end != text.data() + text.size() || value < SmallestReflow || value > LargestReflow)
         return std::nullopt;
     return value;
 }

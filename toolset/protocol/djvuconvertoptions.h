@@ -11,6 +11,11 @@
 // djvuconvertoptions.cpp that both directions walk; a new option is a member
 // here and a row there (and, when it depends on another, a line in
 // parseDjVuConvertArguments).
+// What /reflow= may be: smaller than the fitted page is no reflow's job, and
+// beyond four times a word rarely fits a line.
+constexpr double SmallestReflow = 1.0;
+constexpr double LargestReflow = 4.0;
+
 struct DjVuConvertOptions {
     struct Screen {
         int width = 0; // 0 when no screen is given

@@ -196,6 +196,7 @@ struct LineDraft {
     int baseline = 0; // at middle, where the line is turned a little
     int middle = 0;
     double slope = 0; // rows the baseline falls a column
+    int letterHeight = 0; // SourceLine::letterHeight, once the marks are in
 };
 
 // The baseline of a line turned a little: the median bottoms of the
@@ -349,6 +350,10 @@ public:
         for (const std::vector<int> &part : parts)
             addPart(part, &drafts);
         attachMarks(&drafts);
+        for (auto &lines : drafts) {
+            for (LineDraft &line : lines)
+                line.letterHeight = tallLetterHeight(line);
+        }
         makeLines(drafts);
         if (m_page.isPicturePage())
             return pictureOnly(ink);
@@ -487,13 +492,13 @@ private:
         std::vector<int> letterHeights;
         for (const auto &lines : drafts) {
             for (const LineDraft &line : lines)
-                letterHeights.push_back(draftLetterHeight(line));
+                letterHeights.push_back(line.letterHeight);
         }
         const int usualLetterHeight = std::max(1, median(letterHeights));
         for (size_t block = 0; block < drafts.size(); ++block) {
             SourceBlock &target = m_page.blocks[block];
             for (const LineDraft &draft : drafts[block]) {
-                const double larger = std::clamp(double(draftLetterHeight(draft)) / usualLetterHeight, 1.0, 4.0);
+                const double larger = std::clamp(double(draft.letterHeight) / usualLetterHeight, 1.0, 4.0);
                 SourceLine line = lineOf(draft, larger > 1.25 ? int(gap * larger) : gap);
                 if (!line.words.empty())
                     target.lines.push_back(std::move(line));
@@ -511,7 +516,7 @@ private:
     // The height of the line's tall letters (capitals, ascenders and
     // descenders, which all reach about as far from the x-height): a fifth
     // of its letters are taller, whatever share of them is short.
-    int draftLetterHeight(const LineDraft &draft) const
+    int tallLetterHeight(const LineDraft &draft) const
     {
         std::vector<int> letters;
         for (const int index : draft.pieces) {
@@ -535,7 +540,7 @@ private:
         SourceLine line;
         line.baseline = draft.baseline;
         line.xHeight = std::max(1, draft.baseline - draft.coreTop);
-        line.letterHeight = draftLetterHeight(draft);
+        line.letterHeight = draft.letterHeight;
         for (const std::vector<int> &members : groupWords(m_pieces, draft.pieces, gap)) {
             SourceWord word;
             bool letter = false;
