@@ -172,6 +172,7 @@ private Q_SLOTS:
     void headingStandsOnALineOfItsOwn();
     void hebrewLinesRunFromTheRight();
     void pictureOnlyPageStaysAPage();
+    void pageOfOnlyItsNumberStaysAPage();
     void damagedPageKeepsItsPlaceholder();
 };
 
@@ -394,6 +395,27 @@ void TestReflow::pictureOnlyPageStaysAPage()
     const QSize block = blackBlock(QImage(pictures + u'/' + names.first()));
     QVERIFY2(qAbs(block.width() - 630) <= 10 && qAbs(block.height() - 882) <= 12,
         qPrintable(QStringLiteral("%1x%2").arg(block.width()).arg(block.height())));
+}
+
+// A nearly blank page, nothing on it but its number at the foot, is no
+// text to flow: its number stays out of the text, and the page stays a page
+// of its own, as a blank page does, between the pages of text.
+void TestReflow::pageOfOnlyItsNumberStaysAPage()
+{
+    PrintPage before(1);
+    before.paragraph(300, 1100, 300, numbered(QStringLiteral("x"), 40));
+    PrintPage blank(2);
+    blank.lines(820, 100, 2080, { { QStringLiteral("12") } }, false);
+    PrintPage after(3);
+    after.paragraph(300, 1100, 300, numbered(QStringLiteral("y"), 40));
+    QTemporaryDir dir;
+    const QString djvu = makeDocument(dir.path(), { before, blank, after });
+    QVERIFY(!djvu.isEmpty());
+    QCOMPARE(textsOf(reflowedWords(djvu, dir.path())),
+        numbered(QStringLiteral("x"), 40) + numbered(QStringLiteral("y"), 40));
+    const Run run = reflowedPictures(djvu, dir.path(), dir.path() + QStringLiteral("/pictures"));
+    QVERIFY2(run.exitCode == 0, run.errors.constData());
+    QVERIFY2(bookPagesOf(run.output).values().contains(qMakePair(2, 2)), run.output.constData());
 }
 
 // A page that cannot be decoded stands in the reflowed book as its

@@ -713,7 +713,8 @@ private:
 
     // A running head above the body, a page number or footer line below it:
     // a block of one short line in the body's type, beyond the first or last
-    // block of several lines.
+    // block of several lines. A page left with no text line stays a page of
+    // its own, as a blank one does.
     void leaveOutHeadsAndFolios()
     {
         int bodyTop = m_picture->height;
@@ -724,8 +725,16 @@ private:
                 bodyBottom = std::max(bodyBottom, block.box.bottom);
             }
         }
-        if (bodyBottom == 0)
+        if (bodyBottom == 0) {
+            // No body (a nearly blank page, a title page): a short line in the
+            // top or bottom eighth of the page is its head or its number.
+            const int margin = m_picture->height / 8;
+            std::erase_if(m_page.blocks, [&](const SourceBlock &block) {
+                return block.lines.size() == 1 && block.lines.front().words.size() <= 4
+                    && (block.box.bottom <= margin || block.box.top >= m_picture->height - margin);
+            });
             return;
+        }
         std::erase_if(m_page.blocks, [&](const SourceBlock &block) {
             const bool outside = block.box.bottom <= bodyTop || block.box.top >= bodyBottom;
             // The rule that sets a running head or footnote off goes with it.
@@ -734,7 +743,9 @@ private:
             if (block.lines.size() != 1)
                 return false;
             const SourceLine &line = block.lines.front();
-            const bool bodyType = line.xHeight <= m_page.xHeight * 115 / 100;
+            // By its tall letters: a page number has no short ones to show an
+            // x-height by.
+            const bool bodyType = line.letterHeight <= m_page.letterHeight * 115 / 100;
             return bodyType
                 && ((block.box.bottom <= bodyTop && line.words.size() <= 10)
                     || (block.box.top >= bodyBottom && line.words.size() <= 4));
